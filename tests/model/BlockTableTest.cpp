@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Module1.h"
+#include "model/Module1.h"
 
 TEST(BlockTable, WalkCountsRecordsHalvesAndBytes) {
   int records = 0, halves = 0;
