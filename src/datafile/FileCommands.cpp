@@ -1,0 +1,116 @@
+#include "datafile/FileCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+
+#include "app/MainApi.h"
+#include "datafile/DataFile.h"
+#include "model/Module1.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+// Marks a command as running for its whole length, also on early returns.
+class RunningScope {
+ public:
+  explicit RunningScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RunningScope() { flag_ = false; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+QString Failure(const QString& what, const QString& path, const QString& reason) {
+  return what + QStringLiteral("\n\n") + QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason;
+}
+
+}  // namespace
+
+bool FileCommands::Confirm(const QString& text) const {
+  return Dialogs::Message(text, Dialogs::Buttons::OkCancel, Dialogs::Icon::Warning, parent_) == Dialogs::Answer::Ok;
+}
+
+void FileCommands::Warn(const QString& text) const {
+  Dialogs::Message(text, Dialogs::Buttons::Ok, Dialogs::Icon::Warning, parent_);
+}
+
+void FileCommands::Btn_TransNew_Action() {
+  if (Blocked()) return;
+  RunningScope running(running_);
+  if (!Confirm(NewConfirmText)) return;
+  if (MainWnd) MainWnd->DisplayNew();
+}
+
+void FileCommands::Btn_TransOpen_Action() {
+  if (Blocked()) return;
+  RunningScope running(running_);
+  const QString path = Dialogs::GetOpenFile(DataFileFilter, parent_);
+  ChkBitError = 0;
+  if (path.isEmpty() || !QFileInfo::exists(path)) return;
+
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ChkBitError = 1;
+    Warn(Failure(OpenFailedText, path, file.errorString()));
+    return;
+  }
+  const qint64 length = file.size();
+  if (length != static_cast<qint64>(DataFileSize)) {
+    ChkBitError = 1;
+    ErrorString = WrongSizeText(static_cast<std::size_t>(length < 0 ? 0 : length));
+    Warn(QString::fromStdString(ErrorString));
+    return;
+  }
+  // Read into a buffer of our own first: BufferIn and the tables stay as they
+  // are when the file cannot be read whole.
+  const QByteArray bytes = file.read(static_cast<qint64>(DataFileSize));
+  if (bytes.size() != static_cast<qsizetype>(DataFileSize) || file.error() != QFileDevice::NoError) {
+    ChkBitError = 1;
+    Warn(Failure(ReadFailedText, path, file.errorString()));
+    return;
+  }
+  if (!file.read(1).isEmpty()) {
+    // The file grew after its length was taken.
+    ChkBitError = 1;
+    ErrorString = WrongSizeText(static_cast<std::size_t>(file.size()));
+    Warn(QString::fromStdString(ErrorString));
+    return;
+  }
+  file.close();
+
+  std::memcpy(BufferIn.data(), bytes.constData(), DataFileSize);
+  FileArrange(ErrorString);
+  if (ChkBitError == 0) {
+    if (MainWnd) MainWnd->DisplayLoad();
+  } else {
+    Warn(QString::fromStdString(ErrorString));
+  }
+}
+
+void FileCommands::Btn_TransSave_Action() {
+  if (Blocked()) return;
+  RunningScope running(running_);
+  // The image shows the tables as they were when SAVE was pressed.
+  FileMake();
+  const QString path = Dialogs::GetSaveFile(DataFileFilter, {}, parent_);
+  if (path.isEmpty()) return;
+
+  // The new image goes to a temporary file beside the target and replaces it
+  // only once it is complete, so a failed save leaves the old file as it was.
+  QSaveFile file(path);
+  bool written = file.open(QIODevice::WriteOnly);
+  if (written)
+    written = file.write(reinterpret_cast<const char*>(BufferOut.data()), static_cast<qint64>(DataFileSize)) ==
+              static_cast<qint64>(DataFileSize);
+  if (written) written = file.commit();
+  if (written) return;
+  const QString reason = file.errorString();
+  file.cancelWriting();
+  Warn(Failure(SaveFailedText, path, reason));
+}

@@ -1,0 +1,51 @@
+// The NEW, OPEN and SAVE commands of the FILE/TRANSFER page. The page's
+// buttons call the three actions; the user is asked through the dialog seam
+// and the editor pages are redisplayed through the main window (MainWnd).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QString>
+
+class QWidget;
+
+// The program's texts.
+inline const QString NewConfirmText = QStringLiteral("Start a new edit with default setting.");
+inline const QString DataFileFilter = QStringLiteral("Qvd File (*.qvd)");
+inline const QString OpenFailedText = QStringLiteral("The file could not be opened.");
+inline const QString ReadFailedText = QStringLiteral("The file could not be read.");
+inline const QString SaveFailedText = QStringLiteral("The file could not be saved.");
+
+class FileCommands {
+ public:
+  explicit FileCommands(QWidget* parent = nullptr) : parent_(parent) {}
+
+  // NEW: after confirmation the factory defaults replace the edit.
+  void Btn_TransNew_Action();
+  // OPEN: a chosen data file replaces all ten tables once every frame passed.
+  void Btn_TransOpen_Action();
+  // SAVE: the image of the tables as they are now, written whole or not at
+  // all; an existing file is replaced only by a complete new one.
+  void Btn_TransSave_Action();
+
+  // True while one of the commands runs (its modal boxes and dialogs spin the
+  // event loop).
+  bool Running() const { return running_; }
+
+  // Set by the owner to tell when a controller transfer holds the tables; a
+  // command pressed then does nothing.
+  std::function<bool()> Busy;
+
+  // The text naming why the last rejected file was refused.
+  std::string ErrorString;
+
+ private:
+  bool Blocked() const { return running_ || (Busy && Busy()); }
+
+  bool Confirm(const QString& text) const;
+  void Warn(const QString& text) const;
+
+  QWidget* parent_;
+  bool running_ = false;
+};

@@ -1,0 +1,445 @@
+// NEW, OPEN and SAVE with a scripted user and a recording main window, and
+// the production message boxes and file dialogs driven for real.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "app/MainApi.h"
+#include "datafile/DataFile.h"
+#include "datafile/FileCommands.h"
+#include "datafile/ImagePattern.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+// The user, scripted through the dialog seam: answers confirmations with
+// confirmAnswer, file dialogs with path, and records what was asked.
+class ScriptedUi {
+ public:
+  ScriptedUi() {
+    responder_.onShown = [this](const Dialogs::Shown& s) {
+      using Kind = Dialogs::Shown::Kind;
+      if (s.kind == Kind::Message) {
+        if (s.buttons == Dialogs::Buttons::OkCancel) {
+          confirms << s.text;
+          responder_.answers.push_back(confirmAnswer ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+        } else {
+          warnings << s.text;
+        }
+        EXPECT_EQ(s.icon, Dialogs::Icon::Warning);
+      } else if (s.kind == Kind::OpenFile || s.kind == Kind::SaveFile) {
+        filters << s.filter;
+        if (duringDialog) duringDialog();
+        responder_.files.push_back(path);
+      }
+    };
+  }
+
+  bool confirmAnswer = true;
+  QString path;                         // what a file dialog returns
+  std::function<void()> duringDialog;  // runs while a file dialog is "open"
+  QStringList confirms, warnings, filters;
+
+ private:
+  Dialogs::Responder responder_;
+};
+
+class RecordingMain : public MainApi {
+ public:
+  void ChangePstTtl(std::int64_t) override {}
+  void ChangeSetTtl(std::int64_t) override {}
+  void ChangeSwTtl(std::int64_t) override {}
+  void ChangeDev(std::int64_t) override {}
+  void ChangeSngPis(std::int64_t) override {}
+  void DisplayNew() override {
+    ++newCalls;
+    // Stands in for the defaults the real window applies.
+    std::memset(&Image, 0, sizeof Image);
+  }
+  void DisplayLoad() override {
+    ++loadCalls;
+    atLoad = std::make_unique<MemoryImage>(Image);
+  }
+  void EnBtnRr(std::int64_t) override {}
+  void ResetConnect() override {}
+  QLabel* Lbl_Status() override { return nullptr; }
+  QLabel* Lbl_Percent() override { return nullptr; }
+  QProgressBar* ProgressBar1() override { return nullptr; }
+  RoundRect* Rr_Connect() override { return nullptr; }
+
+  int newCalls = 0, loadCalls = 0;
+  std::unique_ptr<MemoryImage> atLoad;
+};
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray FileOf(const MemoryImage& m) {
+  QByteArray bytes(static_cast<qsizetype>(DataFileSize), '\0');
+  FileMake(m, reinterpret_cast<Byte*>(bytes.data()));
+  return bytes;
+}
+
+class FileCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    saved_ = std::make_unique<MemoryImage>(Image);
+    savedIn_ = std::make_unique<std::array<Byte, DataFileSize>>(BufferIn);
+    FillPattern(Image, 21);
+    live_ = std::make_unique<MemoryImage>(Image);
+    ChkBitError = 0;
+    MainWnd = &main_;
+  }
+  void TearDown() override {
+    MainWnd = nullptr;
+    Image = *saved_;
+    BufferIn = *savedIn_;
+    ChkBitError = 0;
+  }
+  QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+  QTemporaryDir dir_;
+  ScriptedUi ui_;
+  RecordingMain main_;
+  FileCommands cmd_;
+  std::unique_ptr<MemoryImage> saved_, live_;
+  std::unique_ptr<std::array<Byte, DataFileSize>> savedIn_;
+};
+
+// ---- NEW ----
+
+TEST_F(FileCommandsTest, NewAsksAndStartsFromDefaultsOnlyOnOk) {
+  ui_.confirmAnswer = false;
+  cmd_.Btn_TransNew_Action();
+  EXPECT_EQ(ui_.confirms, QStringList{"Start a new edit with default setting."});
+  EXPECT_EQ(main_.newCalls, 0);
+  EXPECT_TRUE(Image == *live_);
+
+  ui_.confirmAnswer = true;
+  cmd_.Btn_TransNew_Action();
+  EXPECT_EQ(main_.newCalls, 1);
+  EXPECT_EQ(main_.loadCalls, 0);
+  EXPECT_TRUE(ui_.warnings.isEmpty());
+}
+
+// ---- SAVE ----
+
+TEST_F(FileCommandsTest, SaveWritesTheImageOfTheTablesAsTheyWereWhenPressed) {
+  ui_.path = Path("edit.qvd");
+  const QByteArray expected = FileOf(Image);
+  // An edit while the dialog is open is not part of this save.
+  ui_.duringDialog = [] { DataPst[0][78] ^= 1; };
+  cmd_.Btn_TransSave_Action();
+  EXPECT_EQ(ui_.filters, QStringList{"Qvd File (*.qvd)"});
+  const QByteArray written = ReadAll(ui_.path);
+  EXPECT_EQ(written.size(), 206894);
+  EXPECT_TRUE(written == expected);
+  EXPECT_TRUE(ui_.warnings.isEmpty());
+  EXPECT_EQ(main_.loadCalls + main_.newCalls, 0);
+}
+
+TEST_F(FileCommandsTest, SaveReplacesAnExistingFileOfAnyLength) {
+  for (qsizetype oldSize : {qsizetype(0), qsizetype(10), qsizetype(300000)}) {
+    ui_.path = Path("old.qvd");
+    ASSERT_TRUE(WriteAll(ui_.path, QByteArray(oldSize, 'x')));
+    cmd_.Btn_TransSave_Action();
+    EXPECT_TRUE(ReadAll(ui_.path) == FileOf(Image)) << oldSize;
+  }
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"old.qvd"}) << "a temporary file was left";
+}
+
+TEST_F(FileCommandsTest, SaveCancelledWritesNoFileButRebuildsTheImage) {
+  BufferOut.fill(0);
+  ui_.path.clear();
+  cmd_.Btn_TransSave_Action();
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(BufferOut[0], 0xF5);
+  EXPECT_TRUE(ui_.warnings.isEmpty());
+}
+
+TEST_F(FileCommandsTest, SaveThatCannotFinishLeavesTheOldFileAndSaysSo) {
+  ui_.path = Path("keep.qvd");
+  const QByteArray old = FileOf(CleanPattern(22));
+  ASSERT_TRUE(WriteAll(ui_.path, old));
+
+  // A file-size limit makes writing fail halfway, like a full disk; it holds
+  // for root too.
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  cmd_.Btn_TransSave_Action();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  ASSERT_EQ(ui_.warnings.size(), 1);
+  EXPECT_TRUE(ui_.warnings[0].startsWith("The file could not be saved.")) << ui_.warnings[0].toStdString();
+  EXPECT_TRUE(ui_.warnings[0].contains("keep.qvd"));
+  EXPECT_TRUE(ReadAll(ui_.path) == old);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"keep.qvd"});
+}
+
+TEST_F(FileCommandsTest, SaveIntoAPlaceThatCannotHoldTheFileSaysSo) {
+  const QString missingFolder = Path("no-such-folder/edit.qvd");
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.qvd"));
+  for (const QString& path : {missingFolder, Path("folder.qvd")}) {
+    ui_.warnings.clear();
+    ui_.path = path;
+    cmd_.Btn_TransSave_Action();
+    ASSERT_EQ(ui_.warnings.size(), 1) << path.toStdString();
+    EXPECT_TRUE(ui_.warnings[0].startsWith("The file could not be saved."));
+  }
+  EXPECT_TRUE(QFileInfo(Path("folder.qvd")).isDir());
+}
+
+// ---- OPEN ----
+
+TEST_F(FileCommandsTest, SaveThenOpenRestoresTheTablesAndRedisplays) {
+  const MemoryImage saved = Image;
+  ui_.path = Path("trip.qvd");
+  cmd_.Btn_TransSave_Action();
+  FillPattern(Image, 23);
+
+  cmd_.Btn_TransOpen_Action();
+  EXPECT_EQ(ui_.filters, (QStringList{"Qvd File (*.qvd)", "Qvd File (*.qvd)"}));
+  EXPECT_EQ(ChkBitError, 0);
+  ASSERT_EQ(main_.loadCalls, 1);
+  EXPECT_TRUE(*main_.atLoad == ExpectedAfterOpen(saved)) << "the pages redisplayed before the tables were filled";
+  EXPECT_TRUE(Image == ExpectedAfterOpen(saved));
+  EXPECT_TRUE(ui_.warnings.isEmpty());
+}
+
+TEST_F(FileCommandsTest, OpenCancelledOrOfAMissingFileChangesNothingAndSaysNothing) {
+  BufferIn.fill(0x33);
+  for (const QString& path : {QString(), Path("missing.qvd")}) {
+    ChkBitError = 1;
+    ui_.path = path;
+    cmd_.Btn_TransOpen_Action();
+    EXPECT_EQ(ChkBitError, 0);
+  }
+  EXPECT_TRUE(ui_.warnings.isEmpty());
+  EXPECT_EQ(main_.loadCalls, 0);
+  EXPECT_TRUE(Image == *live_);
+  EXPECT_EQ(BufferIn[0], 0x33);
+}
+
+TEST_F(FileCommandsTest, OpenOfAWrongLengthSaysSoInItsOwnWordsAndChangesNothing) {
+  const QByteArray good = FileOf(CleanPattern(24));
+  for (qsizetype size : {qsizetype(0), qsizetype(206893), qsizetype(206895)}) {
+    SCOPED_TRACE(size);
+    QByteArray bytes = good.left(size);
+    bytes.append(QByteArray(size - bytes.size(), '\xF7'));
+    ui_.path = Path("sized.qvd");
+    ASSERT_TRUE(WriteAll(ui_.path, bytes));
+    BufferIn.fill(0x44);
+    cmd_.ErrorString = "Invalid Header !!!  0 0 0";  // left by an earlier rejection
+    ui_.warnings.clear();
+    cmd_.Btn_TransOpen_Action();
+    EXPECT_EQ(ChkBitError, 1);
+    ASSERT_EQ(ui_.warnings.size(), 1);
+    EXPECT_EQ(ui_.warnings[0].toStdString(), WrongSizeText(static_cast<std::size_t>(size)));
+    EXPECT_FALSE(ui_.warnings[0].contains("Invalid Header"));
+    EXPECT_EQ(main_.loadCalls, 0);
+    EXPECT_TRUE(Image == *live_);
+    EXPECT_EQ(BufferIn[0], 0x44);
+    EXPECT_EQ(BufferIn[DataFileSize - 1], 0x44);
+  }
+}
+
+TEST_F(FileCommandsTest, OpenOfABadFrameShowsItsTextAndChangesNoTable) {
+  QByteArray bytes = FileOf(CleanPattern(25));
+  bytes[static_cast<qsizetype>(FramePos(9, 0, 0) + 70)] = 0;
+  ui_.path = Path("bad.qvd");
+  ASSERT_TRUE(WriteAll(ui_.path, bytes));
+  cmd_.Btn_TransOpen_Action();
+  EXPECT_EQ(ChkBitError, 1);
+  EXPECT_EQ(ui_.warnings, QStringList{"Invalid Header !!!  9 0 0"});
+  EXPECT_EQ(cmd_.ErrorString, "Invalid Header !!!  9 0 0");
+  EXPECT_EQ(main_.loadCalls, 0);
+  EXPECT_TRUE(Image == *live_) << "blocks before the bad frame reached the tables";
+  EXPECT_EQ(std::memcmp(BufferIn.data(), bytes.constData(), DataFileSize), 0) << "BufferIn keeps the file read";
+}
+
+TEST_F(FileCommandsTest, OpenOfSomethingThatCannotBeReadSaysSo) {
+  // A folder passes the existence test but cannot be opened as a file.
+  ui_.path = Path("folder.qvd");
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.qvd"));
+  cmd_.Btn_TransOpen_Action();
+  ASSERT_EQ(ui_.warnings.size(), 1);
+  EXPECT_TRUE(ui_.warnings[0].startsWith("The file could not be")) << ui_.warnings[0].toStdString();
+  EXPECT_EQ(ChkBitError, 1);
+  EXPECT_EQ(main_.loadCalls, 0);
+  EXPECT_TRUE(Image == *live_);
+}
+
+TEST_F(FileCommandsTest, OpenAppliesTheTitleRule) {
+  MemoryImage m = CleanPattern(26);
+  m.DataPst[870][78] = 7;
+  m.DataDevTtl[200] = 200;
+  m.DataSng[4][20] = 'q';
+  ui_.path = Path("titles.qvd");
+  ASSERT_TRUE(WriteAll(ui_.path, FileOf(m)));
+  cmd_.Btn_TransOpen_Action();
+  ASSERT_EQ(ChkBitError, 0);
+  EXPECT_EQ(DataPst[870][78], ' ');
+  EXPECT_EQ(DataDevTtl[200], ' ');
+  EXPECT_EQ(DataSng[4][20], 'q');
+}
+
+// ---- Guards ----
+
+TEST_F(FileCommandsTest, CommandsDoNothingWhileBusyOrAlreadyRunning) {
+  bool busy = true;
+  cmd_.Busy = [&] { return busy; };
+  cmd_.Btn_TransNew_Action();
+  cmd_.Btn_TransOpen_Action();
+  cmd_.Btn_TransSave_Action();
+  EXPECT_TRUE(ui_.confirms.isEmpty());
+  EXPECT_TRUE(ui_.filters.isEmpty());
+
+  busy = false;
+  int nested = 0;
+  ui_.path.clear();
+  ui_.duringDialog = [&] {
+    EXPECT_TRUE(cmd_.Running());
+    cmd_.Btn_TransOpen_Action();
+    cmd_.Btn_TransNew_Action();
+    ++nested;
+  };
+  cmd_.Btn_TransSave_Action();
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(ui_.filters.size(), 1) << "a command started inside another";
+  EXPECT_TRUE(ui_.confirms.isEmpty());
+  EXPECT_FALSE(cmd_.Running());
+}
+
+TEST_F(FileCommandsTest, WithoutAMainWindowNothingCrashes) {
+  MainWnd = nullptr;
+  cmd_.Btn_TransNew_Action();
+  ui_.path = Path("w.qvd");
+  cmd_.Btn_TransSave_Action();
+  cmd_.Btn_TransOpen_Action();
+  EXPECT_EQ(ChkBitError, 0);
+}
+
+// ---- The production boxes and dialogs ----
+
+// Runs `act` on the modal widget once one is shown.
+void WhenModal(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    }
+  });
+  timer->start();
+}
+
+TEST(DataFileDialogs, ConfirmIsAWarningWithOkAndCancel) {
+  auto confirm = [] {
+    return Dialogs::Message(NewConfirmText, Dialogs::Buttons::OkCancel, Dialogs::Icon::Warning) ==
+           Dialogs::Answer::Ok;
+  };
+  struct Case {
+    QMessageBox::StandardButton press;
+    bool expected;
+  };
+  for (Case c : {Case{QMessageBox::Ok, true}, Case{QMessageBox::Cancel, false}}) {
+    WhenModal([c](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), "Start a new edit with default setting.");
+      EXPECT_EQ(box->icon(), QMessageBox::Warning);
+      EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+      EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Ok));
+      EXPECT_TRUE(box->windowTitle().isEmpty() || box->windowTitle() == QApplication::applicationName());
+      QTest::mouseClick(box->button(c.press), Qt::LeftButton);
+    });
+    EXPECT_EQ(confirm(), c.expected);
+  }
+  WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  EXPECT_FALSE(confirm());
+}
+
+TEST(DataFileDialogs, WarnShowsTheTextWithOneOkButton) {
+  bool seen = false;
+  WhenModal([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Invalid Header !!!  3 2 0");
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    seen = true;
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  Dialogs::Message("Invalid Header !!!  3 2 0", Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+  EXPECT_TRUE(seen);
+}
+
+TEST(DataFileDialogs, FileDialogsOfferOnlyTheDataFileType) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString existing = dir.filePath("there.qvd");
+  ASSERT_TRUE(WriteAll(existing, "x"));
+
+  WhenModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Qvd File (*.qvd)"});
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    // Typed as a user would: a name without its extension.
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(dir.filePath("typed"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  EXPECT_EQ(Dialogs::GetSaveFile(DataFileFilter), dir.filePath("typed.qvd"));
+
+  WhenModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Qvd File (*.qvd)"});
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(existing);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  EXPECT_EQ(Dialogs::GetOpenFile(DataFileFilter), existing);
+
+  WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_TRUE(Dialogs::GetOpenFile(DataFileFilter).isEmpty());
+}
+
+}  // namespace
