@@ -1,0 +1,501 @@
+#include "device/link/TransferEngine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "device/link/Busy.h"
+#include "device/link/HidPort.h"
+#include "model/Module1.h"
+
+namespace kzp {
+
+namespace {
+
+using Report = std::array<std::uint8_t, ReportSize>;
+
+constexpr int HoldTimeoutMs = 200;
+constexpr int AnswerTimeoutMs = 100;
+constexpr std::int64_t LoadRecords = 1893;
+
+const char* const TextIncompatible = "KZP-4 firmware is not compatible with the current editor.";
+const char* const ProductName = "KZP-4 Controller";
+
+// Sends one output report: report id 0, the payload from byte 1, zeros after.
+bool Send(HidDevice& dev, const std::uint8_t* payload, std::size_t size) {
+  Report out{};
+  std::memcpy(out.data() + 1, payload, std::min(size, ReportSize - 1));
+  return dev.Write(out.data(), out.size()) >= 0;
+}
+
+bool Send(HidDevice& dev, std::initializer_list<std::uint8_t> payload) {
+  return Send(dev, payload.begin(), payload.size());
+}
+
+// Reads one answer into a zeroed buffer; returns the count of bytes that
+// really came (0 for a missing answer or an error).
+int Receive(HidDevice& dev, Report& in, int timeoutMs) {
+  in.fill(0);
+  dev.SetNonBlocking(true);
+  const int n = dev.ReadTimeout(in.data(), in.size(), timeoutMs);
+  return n > 0 ? std::min<int>(n, static_cast<int>(in.size())) : 0;
+}
+
+bool IsAcknowledge(const Report& in, int n) {
+  return n >= 3 && in[0] == 0xF0 && in[1] == 0x06 && in[2] == 0xF7;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+std::string Latin1ToUtf8(std::uint8_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+std::string TwoDigits(int v) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", v);
+  return text;
+}
+
+std::string PercentText(std::int64_t p) { return std::to_string(p) + " %"; }
+
+}  // namespace
+
+IdentifyResult ClassifyIdentify(const std::uint8_t* a, int n) {
+  IdentifyResult r;
+  if (n <= 0) return r;
+  auto serial = [&] {
+    return Latin1ToUtf8(a[3]) + TwoDigits(a[4]) + TwoDigits(a[5]) + TwoDigits(a[6]);
+  };
+  if (n >= 8 && a[0] == 0xF0 && a[1] == 0x0C && a[2] == 0x00 && a[7] == 0xF7) {
+    r.State = 1;
+    r.Serial = serial();
+  } else if (n >= 13 && a[0] == 0xF0 && a[1] == 0x0C && a[2] == 0x01 && a[12] == 0xF7) {
+    if (a[7] == 3 && a[8] <= 9) {
+      r.State = 2;
+      r.Serial = serial();
+      r.Version = std::to_string(a[7]) + "." + TwoDigits(a[8]);
+    } else {
+      r.Incompatible = true;
+    }
+  }
+  return r;
+}
+
+TransferEngine::TransferEngine(TransferHost& host) : host_(host) {}
+
+bool TransferEngine::Closing() const { return ForceQuit != 0; }
+
+void TransferEngine::EndTransfer() {
+  host_.EnableGroups(true);
+  host_.EnBtnRr(1);
+  host_.SetPollRunning(true);
+}
+
+void TransferEngine::NotConnectedLook() {
+  host_.SetLamp(LampOff);
+  host_.SetStatus("Not Connected");
+  host_.SetPercent("");
+  host_.SetProgress(0);
+  state_.EnBtnOpenF = false;
+  state_.EnBtnUpdate = false;
+  state_.ConnectDevice = 0;
+  host_.ControlBtn();
+}
+
+void TransferEngine::RecordProgress() {
+  ++state_.TxCnt;
+  if (state_.TxTotalCnt <= 0) return;
+  const std::int64_t p = std::min<std::int64_t>(state_.TxCnt * 100 / state_.TxTotalCnt, 100);
+  if (p != state_.PercentOld) {
+    host_.SetPercent(PercentText(p));
+    host_.SetProgress(static_cast<int>(p));
+    state_.PercentOld = p;
+  }
+}
+
+void TransferEngine::SendControl(std::initializer_list<std::uint8_t> payload, bool guarded, bool answered,
+                                 bool runEvents) {
+  if (TransferBusy::LinkActive() || Closing()) return;
+  std::unique_ptr<HidDevice> dev = ActiveHidPort().Open(KzpVendorId, KzpProductId);
+  if (!dev || state_.ConnectDevice != 2 || (guarded && state_.HidError == 1)) return;
+  if (runEvents) {
+    host_.RunEventsOnce();
+    // The events may have started a long command or closed the window.
+    if (TransferBusy::LinkActive() || Closing()) return;
+  }
+  Report in{};
+  const bool sent = Send(*dev, payload.begin(), payload.size());
+  if (answered && (!sent || Receive(*dev, in, HoldTimeoutMs) == 0)) state_.HidError = 1;
+}
+
+void TransferEngine::SendRst() { SendControl({0xF1, 0x7F, 0xF7}, false, false, true); }
+void TransferEngine::SendHld() { SendControl({0xF1, 0x0A, 0xF7}, true, true, true); }
+void TransferEngine::SendRls() { SendControl({0xF1, 0x0B, 0xF7}, true, true, true); }
+// The two numbers do not enter the report: the controller recalls on the
+// fixed command alone.
+void TransferEngine::RecallPst(std::int64_t, std::int64_t) {
+  SendControl({0xF4, 0x09, 0x02, 0x77, 0x04, 0xF7}, false, false, false);
+}
+
+void TransferEngine::Tmr_Connect_Action() {
+  // A transfer owns the device; a tick held open by its warning box must not
+  // be overtaken by another one.
+  if (inTick_ || TransferBusy::LinkActive() || Closing()) return;
+  inTick_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{inTick_};
+
+  state_.ConnectDevice = 0;
+  IdentifyResult id;
+  bool warn = false;
+  {
+    HidPort& port = ActiveHidPort();
+    bool found = false;
+    for (const HidDeviceInfo& d : port.Enumerate(KzpVendorId, KzpProductId))
+      if (SameIgnoringCase(d.Product, ProductName)) found = true;
+    std::unique_ptr<HidDevice> dev = port.Open(KzpVendorId, KzpProductId);
+    if (found && dev) {
+      Report in{};
+      int n = 0;
+      if (Send(*dev, {0xF1, 0x00, 0xF7})) n = Receive(*dev, in, AnswerTimeoutMs);
+      id = ClassifyIdentify(in.data(), n);
+      state_.ConnectDevice = id.State;
+      if (id.State != 0) OutOfFw = 0;
+      if (id.Incompatible && OutOfFw == 0) {
+        OutOfFw = 1;
+        warn = true;
+      }
+    }
+    // The handle is released here, before any box can hold the tick open.
+  }
+  if (warn) {
+    if (Closing()) return;
+    host_.Warn(TextIncompatible);
+    if (Closing()) return;
+  }
+
+  const std::int64_t s = state_.ConnectDevice;
+  host_.SetLamp(s == 1 ? LampUpdate : s == 2 ? LampNormal : LampOff);
+  if (state_.ConnectDevice != state_.ConnectDeviceOld) {
+    if (s == 1)
+      host_.SetStatus("Connected   SN:" + id.Serial + "  Update Mode");
+    else if (s == 2)
+      host_.SetStatus("Connected   SN:" + id.Serial + "  FW: " + id.Version);
+    else
+      host_.SetStatus("Not Connected");
+  }
+  state_.EnBtnOpenF = s == 1;
+  if (s != 1) state_.EnBtnUpdate = false;
+  state_.EnBtnNew = state_.EnBtnOpen = state_.EnBtnSave = s != 1;
+  state_.EnBtnLoad = state_.EnBtnDump = s == 2;
+  host_.ControlBtn();
+  state_.ConnectDeviceOld = state_.ConnectDevice;
+}
+
+void TransferEngine::Btn_TransLoad_Action() {
+  TransferBusy::Scope busy(BusyKind::Load);
+  if (!busy.Acquired()) return;
+
+  std::unique_ptr<HidDevice> dev = ActiveHidPort().Open(KzpVendorId, KzpProductId);
+  host_.SetPollRunning(false);
+  host_.WaitMs(300);
+  if (Closing()) return;
+  if (!dev || state_.ConnectDevice != 2) {
+    host_.SetPollRunning(true);
+    return;
+  }
+  const bool confirmed = host_.Confirm("Load all data from KZP-4.");
+  if (Closing()) return;
+  if (!confirmed) {
+    host_.SetPollRunning(true);
+    return;
+  }
+
+  host_.EnableGroups(false);
+  host_.EnBtnRr(0);
+  host_.SetStatus("Loading...");
+  host_.SetPercent("0 %");
+  host_.SetProgressMaximum(100);
+  host_.SetProgress(0);
+  state_.TxCnt = 0;
+  state_.PercentOld = 0;
+  state_.HidError = 0;
+  state_.TxTotalCnt = LoadRecords;
+
+  // Everything is read into a copy; the tables change only when the whole
+  // image has arrived.
+  auto staging = std::make_unique<MemoryImage>(Image);
+  Report in{};
+  bool ok = Send(*dev, {0xF1, 0x0A, 0xF7});
+  if (ok) Receive(*dev, in, HoldTimeoutMs);
+
+  for (int j = 0; ok && j < BlockCount; ++j) {
+    for (int k = 0; ok && k <= BlockTable[j].LastRecord; ++k) {
+      if (Closing()) return;
+      for (int h = 0; h < BlockTable[j].Halves; ++h) {
+        host_.RunEventsOnce();
+        if (Closing()) return;
+        const bool sent =
+            h == 0 ? Send(*dev, {0xF2, 0x0C, static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(k / 256),
+                                 static_cast<std::uint8_t>(k % 256), 0xF7})
+                   : Send(*dev, {0xF2, 0x06, 0xF7});
+        // A short report is as good as none: only whole halves are kept.
+        const int n = sent ? Receive(*dev, in, AnswerTimeoutMs) : 0;
+        if (n < HalfSize) {
+          ok = false;
+          break;
+        }
+        std::memcpy(HalfPtr(*staging, j, k, h), in.data(), HalfSize);
+      }
+      if (ok) RecordProgress();
+    }
+  }
+
+  if (!ok) state_.HidError = 1;
+  // The controller is let go of whatever happened.
+  if (Send(*dev, {0xF1, 0x0B, 0xF7})) Receive(*dev, in, HoldTimeoutMs);
+
+  if (ok) {
+    Image = *staging;
+    host_.SetStatus("Data Load is complete.");
+    if (Closing()) return;
+    host_.Inform("Data Load is complete.");
+    if (Closing()) return;
+    host_.DisplayLoad();
+  } else {
+    host_.SetStatus("Data Load failed.");
+    if (Closing()) return;
+    host_.Warn("Data Load failed.");
+    if (Closing()) return;
+  }
+  host_.SetPercent("");
+  host_.SetProgress(0);
+  state_.ConnectDeviceOld = 0;
+  EndTransfer();
+}
+
+void TransferEngine::Btn_TransDump_Action() {
+  TransferBusy::Scope busy(BusyKind::Dump);
+  if (!busy.Acquired()) return;
+
+  std::unique_ptr<HidDevice> dev = ActiveHidPort().Open(KzpVendorId, KzpProductId);
+  host_.SetPollRunning(false);
+  host_.WaitMs(300);
+  if (Closing()) return;
+
+  // The plan is taken from the popups as they stand after the wait.
+  struct Span {
+    bool selected = false;
+    int first = 0;
+    int last = -1;
+  } plan[BlockCount];
+  auto all = [&](int j) { plan[j] = {true, 0, BlockTable[j].LastRecord}; };
+  const DumpSelection sel = host_.DumpArea();
+  bool planned = true;
+  switch (sel.Area) {
+    case 0:
+      for (int j = 0; j <= 8; ++j) all(j);
+      break;
+    case 1:
+    case 2:
+    case 3: {
+      const int j = static_cast<int>(sel.Area) - 1;
+      if (sel.From < 0 || sel.To < sel.From || sel.To > BlockTable[j].LastRecord)
+        planned = false;
+      else
+        plan[j] = {true, static_cast<int>(sel.From), static_cast<int>(sel.To)};
+      break;
+    }
+    case 4:
+      all(3);
+      all(4);
+      break;
+    case 5:
+      for (int j = 5; j <= 8; ++j) all(j);
+      break;
+    default:
+      planned = false;
+  }
+  std::int64_t total = 0;
+  for (const Span& s : plan)
+    if (s.selected) total += s.last - s.first + 1;
+
+  if (!dev || state_.ConnectDevice != 2 || !planned) {
+    host_.SetPollRunning(true);
+    return;
+  }
+  const bool confirmed = host_.Confirm("Dump data to KZP-4.");
+  if (Closing()) return;
+  if (!confirmed) {
+    host_.SetPollRunning(true);
+    return;
+  }
+
+  host_.EnableGroups(false);
+  host_.EnBtnRr(0);
+  host_.SetStatus("Dumping...");
+  host_.SetPercent("0 %");
+  host_.SetProgressMaximum(100);
+  host_.SetProgress(0);
+  state_.TxCnt = 0;
+  state_.PercentOld = 0;
+  state_.HidError = 0;
+  state_.TxTotalCnt = total;
+
+  Report in{};
+  bool ok = Send(*dev, {0xF1, 0x0A, 0xF7});
+  if (ok) Receive(*dev, in, HoldTimeoutMs);
+  for (int j = 0; ok && j <= 8; ++j) {
+    if (!plan[j].selected) continue;
+    for (int i = plan[j].first; ok && i <= plan[j].last; ++i) {
+      if (Closing()) return;
+      host_.RunEventsOnce();
+      if (Closing()) return;
+      ok = Send(*dev, {0xF3, 0x0C, static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(i / 256),
+                       static_cast<std::uint8_t>(i % 256), 0xF7});
+      if (ok) Receive(*dev, in, AnswerTimeoutMs);
+      for (int h = 0; ok && h < BlockTable[j].Halves; ++h) {
+        ok = Send(*dev, HalfPtr(Image, j, i, h), HalfSize);
+        if (ok) Receive(*dev, in, AnswerTimeoutMs);
+      }
+      if (ok) RecordProgress();
+    }
+  }
+
+  if (!ok) state_.HidError = 1;
+  if (Send(*dev, {0xF1, 0x0B, 0xF7})) Receive(*dev, in, HoldTimeoutMs);
+  Send(*dev, {0xF1, 0x7F, 0xF7});
+
+  const char* text = ok ? "Data Dump is complete." : "Data Dump failed.";
+  host_.SetStatus(text);
+  if (Closing()) return;
+  if (ok)
+    host_.Inform(text);
+  else
+    host_.Warn(text);
+  if (Closing()) return;
+  host_.DisplayLoad();
+  host_.SetPercent("");
+  host_.SetProgress(0);
+  state_.ConnectDeviceOld = 0;
+  EndTransfer();
+}
+
+void TransferEngine::Btn_TransOpenF_Action() {
+  TransferBusy::Scope busy(BusyKind::FirmwareOpen);
+  if (!busy.Acquired()) return;
+
+  host_.SetPollRunning(false);
+  if (!state_.EnBtnOpenF) {
+    host_.SetProgress(0);
+    host_.SetPercent("");
+    host_.SetPollRunning(true);
+    return;
+  }
+  const std::optional<std::string> path = host_.ChooseFirmwareFile();
+  if (Closing()) return;
+  std::error_code ec;
+  if (path && std::filesystem::is_regular_file(*path, ec)) {
+    host_.SetProgress(0);
+    const bool read = ReadFirmwareFile(*path, firmware_, [this](int p) {
+      host_.SetProgress(p);
+      host_.SetPercent(PercentText(p));
+    });
+    if (read) host_.SetStatus("Firmware File : " + std::filesystem::path(*path).filename().string());
+  }
+  state_.HaveFirmware = state_.EnBtnUpdate = FirmwareAccepted(firmware_);
+  host_.ControlBtn();
+  host_.WaitMs(2000);
+  if (Closing()) return;
+  host_.SetProgress(0);
+  host_.SetPercent("");
+  host_.SetPollRunning(true);
+}
+
+void TransferEngine::Btn_TransUpdate_Action() {
+  if (!state_.EnBtnUpdate || !FirmwareAccepted(firmware_)) return;
+  TransferBusy::Scope busy(BusyKind::Update);
+  if (!busy.Acquired()) return;
+
+  std::unique_ptr<HidDevice> dev = ActiveHidPort().Open(KzpVendorId, KzpProductId);
+  host_.SetPollRunning(false);
+  host_.WaitMs(500);
+  if (Closing()) return;
+  const std::int64_t last = firmware_.FirmwareLine;
+  const std::int64_t step = last / 100;
+  if (!dev || state_.ConnectDevice != 1) {
+    NotConnectedLook();
+    EndTransfer();
+    return;
+  }
+  const bool confirmed = host_.Confirm("Start Updating.");
+  if (Closing()) return;
+  if (!confirmed) {
+    host_.SetPollRunning(true);
+    return;
+  }
+
+  host_.EnableGroups(false);
+  host_.EnBtnRr(0);
+  host_.SetStatus("Updating...");
+  host_.SetPercent("0 %");
+  host_.SetProgressMaximum(100);
+
+  Report in{};
+  bool error = false;
+  for (std::int64_t i = 0; i <= last; ++i) {
+    if (Closing()) return;
+    host_.RunEventsOnce();
+    if (Closing()) return;
+    const auto row = static_cast<std::size_t>(i);
+    const auto length = static_cast<std::size_t>(firmware_.FirmwareRow[row]) + 1;
+    error = !Send(*dev, firmware_.FirmwareBuffer[row].data(), length);
+    if (!error) error = !IsAcknowledge(in, Receive(*dev, in, AnswerTimeoutMs));
+    if (error) break;
+    if (i >= 1 && (step == 0 || i % step == 0)) {
+      const std::int64_t p = step == 0 ? 0 : i / step;
+      if (p <= 100) {
+        error = !Send(*dev, {0xF1, 0x0F, static_cast<std::uint8_t>(p), 0xF7});
+        host_.SetProgress(static_cast<int>(p));
+        host_.SetStatus("Updating...");
+        host_.SetPercent(PercentText(p));
+        if (!error) error = !IsAcknowledge(in, Receive(*dev, in, AnswerTimeoutMs));
+        if (error) break;
+      }
+    }
+  }
+
+  host_.WaitMs(2000);
+  if (Closing()) return;
+  if (error) {
+    NotConnectedLook();
+  } else {
+    host_.SetStatus("Firmware Update is complete.");
+    host_.Inform("Firmware Update is complete.");
+    if (Closing()) return;
+    host_.SetPercent("");
+    host_.SetProgress(0);
+    state_.ConnectDevice = 0;
+    dev->Close();
+  }
+  EndTransfer();
+}
+
+}  // namespace kzp

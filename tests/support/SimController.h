@@ -1,0 +1,114 @@
+// A KZP-4 controller played byte for byte behind the HidPort interface:
+// identify in normal and update mode, hold, release, reset, record reads and
+// writes on an image of its own, firmware lines with acknowledges, and the
+// faults a real link shows. It answers at once (a missing answer is a read
+// that returns nothing) and records every report written to it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/link/HidPort.h"
+#include "model/Module1.h"
+
+namespace kzp::sim {
+
+using Report = std::array<std::uint8_t, ReportSize>;
+
+enum class Mode { Normal, Update };
+enum class FirmwareFault { None, Silent, Wrong };
+
+struct Read {
+  int TimeoutMs = 0;
+  int Returned = 0;  // bytes handed back; 0 for a missing answer, -1 for an error
+  bool NonBlocking = false;  // the handle was non-blocking when it read
+};
+
+class SimController final : public HidPort {
+ public:
+  SimController();
+  ~SimController() override;
+
+  // Identity.
+  Mode mode = Mode::Normal;
+  std::string product = "KZP-4 Controller";
+  std::uint8_t serialLetter = 'A';
+  std::array<std::uint8_t, 3> serialPairs{12, 3, 45};
+  std::uint8_t fwMajor = 3;
+  std::uint8_t fwMinor = 1;
+  // Replaces the identify answer (its bytes from the first payload byte).
+  std::optional<std::vector<std::uint8_t>> identifyAnswer;
+
+  // The controller's own memory.
+  MemoryImage image{};
+
+  // Faults.
+  bool attached = true;        // false: nothing enumerates, open fails, I/O fails
+  int silentFromWrite = -1;    // writes with this index or later get no answer
+  int unplugAtWrite = -1;      // the write with this index fails and unplugs the device
+  int wrongAnswerAtWrite = -1; // the answer to this write is garbage
+  int shortAnswerAtWrite = -1; // the answer to this write is cut to `shortAnswerLength` bytes
+  int shortAnswerLength = 0;
+  int firmwareFaultLine = -1;  // the firmware line (counted from 0) that gets the fault
+  FirmwareFault firmwareFault = FirmwareFault::None;
+
+  // What happened. With keepLog false reports and reads are not kept
+  // (benchmarks); the counters are.
+  bool keepLog = true;
+  std::vector<Report> writes;              // every report written, report id included
+  std::vector<Read> reads;                 // every read, in order
+  std::vector<std::vector<std::uint8_t>> firmwareLines;  // firmware lines received
+  std::vector<int> progressReports;        // p of every firmware progress report
+  int holds = 0, releases = 0, resets = 0;
+  bool held = false;
+  int opens = 0, closes = 0, enumerations = 0;
+  int OpenHandles() const { return opens - closes; }
+
+  // Fills the image with a recognisable pattern for (block, record, half).
+  void FillPattern(std::uint8_t salt = 0);
+  // The payload (bytes 1..) of written report i, trimmed to `size`.
+  std::vector<std::uint8_t> Payload(std::size_t i, std::size_t size) const;
+  // Pulls the plug: handles opened before stay dead even after `Replug`.
+  void Unplug();
+  void Replug() { attached = true; }
+  // Forgets what was recorded so far; the fault indexes count from here.
+  void Forget();
+  int WriteCount() const { return writeIndex_; }
+
+  // HidPort.
+  std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
+  std::unique_ptr<HidDevice> Open(std::uint16_t vendorId, std::uint16_t productId) override;
+
+  // Used by the handles.
+  bool Alive(int generation) const { return attached && generation == generation_; }
+  int HandleWrite(const std::uint8_t* data, std::size_t length);
+  int HandleRead(std::uint8_t* data, std::size_t length, int timeoutMs, bool nonBlocking);
+  void HandleClosed() { ++closes; }
+
+ private:
+  void Answer(std::vector<std::uint8_t> bytes);
+  void Acknowledge() { Answer({0xF0, 0x06, 0xF7}); }
+  void Process(const Report& r);
+
+  std::deque<std::vector<std::uint8_t>> answers_;
+  int generation_ = 0;
+  int writeIndex_ = 0;
+  bool answerThis_ = true;
+  // Record addressed last by a read or write command.
+  int block_ = 0, record_ = 0;
+  int pendingHalves_ = 0, nextHalf_ = 0;
+};
+
+// Installs a simulator as the active port for a scope.
+class ScopedPort {
+ public:
+  explicit ScopedPort(HidPort& port) { SetHidPort(&port); }
+  ~ScopedPort() { SetHidPort(nullptr); }
+};
+
+}  // namespace kzp::sim
