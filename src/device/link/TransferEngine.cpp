@@ -106,6 +106,42 @@ void TransferEngine::EndTransfer() {
   host_.SetPollRunning(true);
 }
 
+bool TransferEngine::ConfirmStart(const char* question, const char* status) {
+  const bool confirmed = host_.Confirm(question);
+  if (Closing()) return false;
+  if (!confirmed) {
+    host_.SetPollRunning(true);
+    return false;
+  }
+  host_.EnableGroups(false);
+  host_.EnBtnRr(0);
+  host_.SetStatus(status);
+  host_.SetPercent("0 %");
+  host_.SetProgressMaximum(100);
+  return true;
+}
+
+void TransferEngine::StartCount(std::int64_t total) {
+  host_.SetProgress(0);
+  state_.TxCnt = 0;
+  state_.PercentOld = 0;
+  state_.HidError = 0;
+  state_.TxTotalCnt = total;
+}
+
+void TransferEngine::Release(HidDevice& dev, Report& in, bool ok) {
+  if (!ok) state_.HidError = 1;
+  // The controller is let go of whatever happened.
+  if (Send(dev, {0xF1, 0x0B, 0xF7})) Receive(dev, in, HoldTimeoutMs);
+}
+
+void TransferEngine::EndCountedTransfer() {
+  host_.SetPercent("");
+  host_.SetProgress(0);
+  state_.ConnectDeviceOld = 0;
+  EndTransfer();
+}
+
 void TransferEngine::NotConnectedLook() {
   host_.SetLamp(LampOff);
   host_.SetStatus("Not Connected");
@@ -221,23 +257,8 @@ void TransferEngine::Btn_TransLoad_Action() {
     host_.SetPollRunning(true);
     return;
   }
-  const bool confirmed = host_.Confirm("Load all data from KZP-4.");
-  if (Closing()) return;
-  if (!confirmed) {
-    host_.SetPollRunning(true);
-    return;
-  }
-
-  host_.EnableGroups(false);
-  host_.EnBtnRr(0);
-  host_.SetStatus("Loading...");
-  host_.SetPercent("0 %");
-  host_.SetProgressMaximum(100);
-  host_.SetProgress(0);
-  state_.TxCnt = 0;
-  state_.PercentOld = 0;
-  state_.HidError = 0;
-  state_.TxTotalCnt = LoadRecords;
+  if (!ConfirmStart("Load all data from KZP-4.", "Loading...")) return;
+  StartCount(LoadRecords);
 
   // Everything is read into a copy; the tables change only when the whole
   // image has arrived.
@@ -268,9 +289,7 @@ void TransferEngine::Btn_TransLoad_Action() {
     }
   }
 
-  if (!ok) state_.HidError = 1;
-  // The controller is let go of whatever happened.
-  if (Send(*dev, {0xF1, 0x0B, 0xF7})) Receive(*dev, in, HoldTimeoutMs);
+  Release(*dev, in, ok);
 
   if (ok) {
     Image = *staging;
@@ -285,10 +304,7 @@ void TransferEngine::Btn_TransLoad_Action() {
     host_.Warn("Data Load failed.");
     if (Closing()) return;
   }
-  host_.SetPercent("");
-  host_.SetProgress(0);
-  state_.ConnectDeviceOld = 0;
-  EndTransfer();
+  EndCountedTransfer();
 }
 
 void TransferEngine::Btn_TransDump_Action() {
@@ -341,23 +357,8 @@ void TransferEngine::Btn_TransDump_Action() {
     host_.SetPollRunning(true);
     return;
   }
-  const bool confirmed = host_.Confirm("Dump data to KZP-4.");
-  if (Closing()) return;
-  if (!confirmed) {
-    host_.SetPollRunning(true);
-    return;
-  }
-
-  host_.EnableGroups(false);
-  host_.EnBtnRr(0);
-  host_.SetStatus("Dumping...");
-  host_.SetPercent("0 %");
-  host_.SetProgressMaximum(100);
-  host_.SetProgress(0);
-  state_.TxCnt = 0;
-  state_.PercentOld = 0;
-  state_.HidError = 0;
-  state_.TxTotalCnt = total;
+  if (!ConfirmStart("Dump data to KZP-4.", "Dumping...")) return;
+  StartCount(total);
 
   Report in{};
   bool ok = Send(*dev, {0xF1, 0x0A, 0xF7});
@@ -379,8 +380,7 @@ void TransferEngine::Btn_TransDump_Action() {
     }
   }
 
-  if (!ok) state_.HidError = 1;
-  if (Send(*dev, {0xF1, 0x0B, 0xF7})) Receive(*dev, in, HoldTimeoutMs);
+  Release(*dev, in, ok);
   Send(*dev, {0xF1, 0x7F, 0xF7});
 
   const char* text = ok ? "Data Dump is complete." : "Data Dump failed.";
@@ -392,10 +392,7 @@ void TransferEngine::Btn_TransDump_Action() {
     host_.Warn(text);
   if (Closing()) return;
   host_.DisplayLoad();
-  host_.SetPercent("");
-  host_.SetProgress(0);
-  state_.ConnectDeviceOld = 0;
-  EndTransfer();
+  EndCountedTransfer();
 }
 
 void TransferEngine::Btn_TransOpenF_Action() {
@@ -445,18 +442,7 @@ void TransferEngine::Btn_TransUpdate_Action() {
     EndTransfer();
     return;
   }
-  const bool confirmed = host_.Confirm("Start Updating.");
-  if (Closing()) return;
-  if (!confirmed) {
-    host_.SetPollRunning(true);
-    return;
-  }
-
-  host_.EnableGroups(false);
-  host_.EnBtnRr(0);
-  host_.SetStatus("Updating...");
-  host_.SetPercent("0 %");
-  host_.SetProgressMaximum(100);
+  if (!ConfirmStart("Start Updating.", "Updating...")) return;
 
   Report in{};
   bool error = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/link/FirmwareFile.h"
+#include "device/link/HidPort.h"
 #include "device/link/TransferHost.h"
 
 namespace kzp {
@@ -79,6 +80,15 @@ class TransferEngine {
  private:
   bool Closing() const;
   void EndTransfer();
+  // Asks the question; on OK sets up the looks of a running transfer. False
+  // when the user declined (the poll runs again) or the window is closing.
+  bool ConfirmStart(const char* question, const char* status);
+  // Clears the progress and counters of a LOAD or DUMP of `total` records.
+  void StartCount(std::int64_t total);
+  // Sends the release command, whatever happened; notes a failed transfer.
+  void Release(HidDevice& dev, std::array<std::uint8_t, ReportSize>& in, bool ok);
+  // The end of a LOAD or DUMP: progress cleared, poll and page back.
+  void EndCountedTransfer();
   void NotConnectedLook();
   void SendControl(std::initializer_list<std::uint8_t> payload, bool guarded, bool answered, bool runEvents);
 
