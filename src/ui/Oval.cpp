@@ -9,42 +9,11 @@
 
 #include "ui/Dialogs.h"
 
-Oval::Oval(QWidget* parent) : QWidget(parent) {}
-
-void Oval::SetFillColor(const QColor& c) {
-  fill_ = c;
-  update();
-}
-
-QColor Oval::FillColor() const { return fill_; }
-
-void Oval::SetBorderColor(const QColor& c) {
-  border_ = c;
-  update();
-}
-
-QColor Oval::BorderColor() const { return border_; }
-
-void Oval::SetBorderWidth(double w) {
-  borderWidth_ = std::max(0.0, w);
-  update();
-}
-
-double Oval::BorderWidth() const { return borderWidth_; }
+Oval::Oval(QWidget* parent) : Shape(parent) {}
 
 void Oval::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  const double bw = borderWidth_;
-  const QRectF r = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
-  p.setBrush(fill_);
-  if (bw > 0) {
-    QPen pen(border_);
-    pen.setWidthF(bw);
-    p.setPen(pen);
-  } else {
-    p.setPen(Qt::NoPen);
-  }
+  const QRectF r = BeginPaint(p);
   p.drawEllipse(r);
 }
 

@@ -4,28 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
-RoundRect::RoundRect(QWidget* parent) : QWidget(parent) {}
-
-void RoundRect::SetFillColor(const QColor& c) {
-  fill_ = c;
-  update();
-}
-
-QColor RoundRect::FillColor() const { return fill_; }
-
-void RoundRect::SetBorderColor(const QColor& c) {
-  border_ = c;
-  update();
-}
-
-QColor RoundRect::BorderColor() const { return border_; }
-
-void RoundRect::SetBorderWidth(double w) {
-  borderWidth_ = std::max(0.0, w);
-  update();
-}
-
-double RoundRect::BorderWidth() const { return borderWidth_; }
+RoundRect::RoundRect(QWidget* parent) : Shape(parent) {}
 
 void RoundRect::SetCornerSize(double w, double h) {
   cornerW_ = std::max(0.0, w);
@@ -56,16 +35,6 @@ void RoundRect::PlaceChild(QWidget* child, int left, int top, int width, int hei
 
 void RoundRect::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  const double bw = borderWidth_;
-  const QRectF r = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
-  p.setBrush(fill_);
-  if (bw > 0) {
-    QPen pen(border_);
-    pen.setWidthF(bw);
-    p.setPen(pen);
-  } else {
-    p.setPen(Qt::NoPen);
-  }
+  const QRectF r = BeginPaint(p);
   p.drawRoundedRect(r, cornerW_ / 2, cornerH_ / 2, Qt::AbsoluteSize);
 }

@@ -3,21 +3,15 @@
 // coordinates; the frame subtracts its own page origin.
 #pragma once
 
-#include <QColor>
 #include <QPoint>
-#include <QWidget>
 
-class RoundRect : public QWidget {
+#include "ui/Shape.h"
+
+class RoundRect : public Shape {
   Q_OBJECT
  public:
   explicit RoundRect(QWidget* parent = nullptr);  // black fill, white border 1, corners 16 x 16
 
-  void SetFillColor(const QColor& c);        // fill colour
-  QColor FillColor() const;                  // fill colour
-  void SetBorderColor(const QColor& c);      // border colour
-  QColor BorderColor() const;                // border colour
-  void SetBorderWidth(double w);             // border width in pixels, fractional allowed (0.5, 0.7); 0 = none
-  double BorderWidth() const;                // border width
   void SetCornerSize(double w, double h);    // corner ellipse width and height (diameters)
   double CornerWidth() const;                // corner ellipse width
   double CornerHeight() const;               // corner ellipse height
@@ -34,9 +28,6 @@ class RoundRect : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  QColor fill_{0, 0, 0};
-  QColor border_{0xFF, 0xFF, 0xFF};
-  double borderWidth_ = 1.0;
   double cornerW_ = 16.0;
   double cornerH_ = 16.0;
 };
