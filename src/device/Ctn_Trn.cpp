@@ -16,6 +16,7 @@
 #include "ui/BevelButton.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "ui/PageKit.h"
 #include "ui/Popup.h"
 #include "ui/Registries.h"
 #include "ui/RoundRect.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-const QColor kWhite(0xFF, 0xFF, 0xFF);
-const QColor kBlack(0x00, 0x00, 0x00);
 const QColor kLitText(0xFF, 0xFF, 0xFF);
 const QColor kLitBack(0x00, 0x80, 0xFF);
 const QColor kUnlitText(0x3F, 0x3F, 0x3F);
@@ -32,36 +31,20 @@ const QColor kUnlitBack(0x00, 0x00, 0x00);
 
 const QString kFirmwareFilter = QStringLiteral("Qvf File (*.qvf)");
 
-
-// Positions are given in page coordinates; a group places its members
-// relative to its own origin.
-void place(QWidget* w, QWidget* parent, QWidget* page, int left, int top, int width, int height) {
-  if (parent == page)
-    w->setGeometry(left, top, width, height);
-  else
-    static_cast<RoundRect*>(parent)->PlaceChild(w, left, top, width, height);
-}
-
-QLabel* makeLabel(QWidget* parent, QWidget* page, const char* text, int left, int top, int width, int height,
-                  int size, bool bold, Qt::Alignment align) {
-  auto* l = new QLabel(QString::fromLatin1(text), parent);
-  l->setFont(Fonts::System(size, bold));
-  l->setAlignment(align | Qt::AlignVCenter);
-  l->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
-  l->setFocusPolicy(Qt::NoFocus);
-  l->setWordWrap(false);
-  place(l, parent, page, left, top, width, height);
-  return l;
+QLabel* makeLabel(QWidget* parent, const char* text, int left, int top, int width, int height, int size, bool bold,
+                  Qt::Alignment align) {
+  return Kit::MakeLabel(parent, QString::fromLatin1(text), left, top, width, height, Fonts::System(size, bold),
+                        align | Qt::AlignVCenter);
 }
 
 QLabel* heading(QWidget* page, const char* text, int left, int top, int width, int height) {
-  return makeLabel(page, page, text, left, top, width, height, 15, true, Qt::AlignLeft);
+  return makeLabel(page, text, left, top, width, height, 15, true, Qt::AlignLeft);
 }
-QLabel* explanation(QWidget* group, QWidget* page, const char* text, int left, int top, int width, int height) {
-  return makeLabel(group, page, text, left, top, width, height, 14, false, Qt::AlignHCenter);
+QLabel* explanation(QWidget* group, const char* text, int left, int top, int width, int height) {
+  return makeLabel(group, text, left, top, width, height, 14, false, Qt::AlignHCenter);
 }
-QLabel* smallLabel(QWidget* group, QWidget* page, const char* text, int left, int top, int width, int height) {
-  return makeLabel(group, page, text, left, top, width, height, 13, false, Qt::AlignHCenter);
+QLabel* smallLabel(QWidget* group, const char* text, int left, int top, int width, int height) {
+  return makeLabel(group, text, left, top, width, height, 13, false, Qt::AlignHCenter);
 }
 
 void setLook(BevelButton* b, bool lit) {
@@ -70,38 +53,26 @@ void setLook(BevelButton* b, bool lit) {
   b->SetBackColor(lit ? kLitBack : kUnlitBack);
 }
 
-BevelButton* button(QWidget* group, QWidget* page, const char* caption, int left, int top, bool lit) {
+BevelButton* button(QWidget* group, const char* caption, int left, int top, bool lit) {
   auto* b = new BevelButton(QString::fromLatin1(caption), group);
   b->setFont(Fonts::System(13, true));
   b->SetBold(true);
   b->setFocusPolicy(Qt::NoFocus);
   setLook(b, lit);
-  place(b, group, page, left, top, 80, 25);
+  Kit::Place(b, group, left, top, 80, 25);
   return b;
 }
 
 RoundRect* group(QWidget* page, int left, int top, int width, int height) {
-  auto* r = new RoundRect(page);
-  r->SetFillColor(kBlack);
-  r->SetBorderColor(kWhite);
-  r->SetBorderWidth(0.7);
-  r->SetCornerSize(16, 16);
-  r->setFocusPolicy(Qt::NoFocus);
-  place(r, page, page, left, top, width, height);
-  return r;
+  return Kit::MakeGroup(page, left, top, width, height, 0.7);
 }
 
-Popup* popup(QWidget* group, QWidget* page, int left, int top, int width, int height) {
+Popup* popup(QWidget* group, int left, int top, int width, int height) {
   auto* p = new Popup(group);
   p->setFont(Fonts::Consolas(14));
   p->setFocusPolicy(Qt::NoFocus);
-  place(p, group, page, left, top, width, height);
+  Kit::Place(p, group, left, top, width, height);
   return p;
-}
-
-bool validSelection(const Popup* p) {
-  const int i = p->ListIndex();
-  return i >= 0 && i <= p->RowCount() - 1;
 }
 
 }  // namespace
@@ -143,49 +114,44 @@ Ctn_Trn::Ctn_Trn(QWidget* parent)
   fileCommands_->Busy = [] { return kzp::TransferBusy::LinkActive(); };
 
   // The page's own layout first.
-  resize(1160, 675);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, kBlack);
-  setPalette(pal);
-  setFocusPolicy(Qt::NoFocus);
+  Kit::SetUpPage(this);
 
   // The CONNECT group is built hidden and never shown.
   llbTransBg5_ = heading(this, "CONNECT", 40, 423, 100, 20);
   llbTransBg5_->hide();
   rrTrans5_ = group(this, 10, 448, 550, 110);
   rrTrans5_->hide();
-  llbTransMd1_ = explanation(rrTrans5_, this, "Load all data from KZP-4.", 80, 488, 300, 22);
+  llbTransMd1_ = explanation(rrTrans5_, "Load all data from KZP-4.", 80, 488, 300, 22);
   llbTransMd1_->hide();
-  btnTransConnect_ = button(rrTrans5_, this, "CONNECT", 440, 488, true);
+  btnTransConnect_ = button(rrTrans5_, "CONNECT", 440, 488, true);
   btnTransConnect_->hide();
 
   llbTransBg3_ = heading(this, "FIRMWARE UPDATE", 40, 251, 200, 20);
   rrTrans3_ = group(this, 10, 275, 550, 130);
-  btnTransOpenF_ = button(rrTrans3_, this, "OPEN", 440, 305, false);
-  btnTransUpdate_ = button(rrTrans3_, this, "UPDATE", 440, 350, false);
-  llbTransMd3_ = explanation(rrTrans3_, this, "Start updating.", 80, 350, 300, 20);
-  llbTransMd2_ = explanation(rrTrans3_, this, "Open the new firmware file.", 80, 305, 300, 20);
+  btnTransOpenF_ = button(rrTrans3_, "OPEN", 440, 305, false);
+  btnTransUpdate_ = button(rrTrans3_, "UPDATE", 440, 350, false);
+  llbTransMd3_ = explanation(rrTrans3_, "Start updating.", 80, 350, 300, 20);
+  llbTransMd2_ = explanation(rrTrans3_, "Open the new firmware file.", 80, 305, 300, 20);
 
   rrTrans1_ = group(this, 10, 35, 550, 156);
-  btnTransNew_ = button(rrTrans1_, this, "NEW", 440, 55, true);
-  btnTransOpen_ = button(rrTrans1_, this, "OPEN", 440, 100, true);
-  llbTransMd4_ = explanation(rrTrans1_, this, "Start a new edit with default setting.", 80, 55, 300, 20);
-  llbTransMd5_ = explanation(rrTrans1_, this, "Open an existing file.", 80, 100, 300, 20);
-  btnTransLoad_ = button(rrTrans1_, this, "LOAD", 440, 145, false);
-  llbTransMd6_ = explanation(rrTrans1_, this, "Load all data from KZP-4.", 80, 145, 300, 22);
+  btnTransNew_ = button(rrTrans1_, "NEW", 440, 55, true);
+  btnTransOpen_ = button(rrTrans1_, "OPEN", 440, 100, true);
+  llbTransMd4_ = explanation(rrTrans1_, "Start a new edit with default setting.", 80, 55, 300, 20);
+  llbTransMd5_ = explanation(rrTrans1_, "Open an existing file.", 80, 100, 300, 20);
+  btnTransLoad_ = button(rrTrans1_, "LOAD", 440, 145, false);
+  llbTransMd6_ = explanation(rrTrans1_, "Load all data from KZP-4.", 80, 145, 300, 22);
 
   rrTrans2_ = group(this, 600, 35, 550, 155);
-  btnTransDump_ = button(rrTrans2_, this, "DUMP", 1040, 145, false);
-  dcbDump1_ = popup(rrTrans2_, this, 630, 145, 110, 22);
-  dcbDump3_ = popup(rrTrans2_, this, 897, 145, 115, 22);
-  dcbDump2_ = popup(rrTrans2_, this, 761, 145, 115, 22);
-  btnTransSave_ = button(rrTrans2_, this, "SAVE", 1040, 55, false);
-  llbTransMd7_ = explanation(rrTrans2_, this, "Save the current edit to a file.", 675, 55, 300, 20);
-  llbTransMd8_ = explanation(rrTrans2_, this, "Dump data to KZP-4.", 675, 102, 300, 20);
-  llbTransSm1_ = smallLabel(rrTrans2_, this, "Dump Area", 627, 124, 100, 20);
-  llbTransSm2_ = smallLabel(rrTrans2_, this, "From", 762, 124, 100, 20);
-  llbTransSm3_ = smallLabel(rrTrans2_, this, "To", 898, 124, 100, 20);
+  btnTransDump_ = button(rrTrans2_, "DUMP", 1040, 145, false);
+  dcbDump1_ = popup(rrTrans2_, 630, 145, 110, 22);
+  dcbDump3_ = popup(rrTrans2_, 897, 145, 115, 22);
+  dcbDump2_ = popup(rrTrans2_, 761, 145, 115, 22);
+  btnTransSave_ = button(rrTrans2_, "SAVE", 1040, 55, false);
+  llbTransMd7_ = explanation(rrTrans2_, "Save the current edit to a file.", 675, 55, 300, 20);
+  llbTransMd8_ = explanation(rrTrans2_, "Dump data to KZP-4.", 675, 102, 300, 20);
+  llbTransSm1_ = smallLabel(rrTrans2_, "Dump Area", 627, 124, 100, 20);
+  llbTransSm2_ = smallLabel(rrTrans2_, "From", 762, 124, 100, 20);
+  llbTransSm3_ = smallLabel(rrTrans2_, "To", 898, 124, 100, 20);
 
   llbTransBg1_ = heading(this, "DATA IN", 40, 11, 100, 20);
   llbTransBg2_ = heading(this, "DATA OUT", 630, 11, 100, 20);
@@ -286,7 +252,7 @@ void Ctn_Trn::Tmr_Connect_Action() { engine_.Tmr_Connect_Action(); }
 void Ctn_Trn::Tmr_Wait_Action() { TimeOut = 1; }
 
 void Ctn_Trn::Dcb_Dump1_SelectionChanged() {
-  if (!validSelection(dcbDump1_)) return;
+  if (!Kit::HasSelection(dcbDump1_)) return;
   const int area = dcbDump1_->ListIndex();
   dcbDump2_->DeleteAllRows();
   dcbDump3_->DeleteAllRows();
@@ -313,12 +279,12 @@ void Ctn_Trn::Dcb_Dump1_SelectionChanged() {
 }
 
 void Ctn_Trn::Dcb_Dump2_SelectionChanged() {
-  if (!validSelection(dcbDump2_)) return;
+  if (!Kit::HasSelection(dcbDump2_)) return;
   if (dcbDump3_->ListIndex() < dcbDump2_->ListIndex()) dcbDump3_->SetListIndex(dcbDump2_->ListIndex());
 }
 
 void Ctn_Trn::Dcb_Dump3_SelectionChanged() {
-  if (!validSelection(dcbDump3_)) return;
+  if (!Kit::HasSelection(dcbDump3_)) return;
   if (dcbDump3_->ListIndex() < dcbDump2_->ListIndex()) dcbDump2_->SetListIndex(dcbDump3_->ListIndex());
 }
 

@@ -15,6 +15,7 @@
 #include "dialogs/service/ServiceArea.h"
 #include "ui/Fonts.h"
 #include "ui/ListBox.h"
+#include "ui/PageKit.h"
 #include "ui/Popup.h"
 #include "ui/RoundRect.h"
 
@@ -29,20 +30,6 @@ const QColor RowTextColor(Qt::white);
 const QColor SelectedRowColor(0x00, 0x80, 0xFF);
 const QColor SelectedRowTextColor(Qt::black);
 
-// The font's size lowered pixel by pixel until every text fits the
-// width. The layout's sizes were chosen for narrower faces than the ones
-// found here, and a clipped "Password" or "Device Title" must not be shown.
-QFont FitFont(QFont font, const QStringList& texts, int width) {
-  const int floor = std::min(font.pixelSize(), 9);
-  for (;;) {
-    const QFontMetrics m(font);
-    const bool fits = std::all_of(texts.begin(), texts.end(),
-                                  [&](const QString& t) { return m.horizontalAdvance(t) <= width; });
-    if (fits || font.pixelSize() <= floor) return font;
-    font.setPixelSize(font.pixelSize() - 1);
-  }
-}
-
 // Width a popup leaves for its item text beside the arrow and the frame.
 int PopupTextWidth(Popup* popup) {
   QStyleOptionComboBox opt;
@@ -52,24 +39,11 @@ int PopupTextWidth(Popup* popup) {
 }
 
 RoundRect* MakeBox(QWidget* parent, int left, int top, int width, int height) {
-  auto* box = new RoundRect(parent);
-  box->setGeometry(left, top, width, height);
-  box->SetFillColor(Qt::black);
-  box->SetBorderColor(Qt::white);
-  box->SetBorderWidth(0.5);
-  box->SetCornerSize(16, 16);
-  return box;
+  return Kit::MakeGroup(parent, left, top, width, height, 0.5);
 }
 
 QLabel* MakeLabel(RoundRect* box, const QString& text, int left, int top, int width, int height) {
-  auto* label = new QLabel(text);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QPalette pal = label->palette();
-  pal.setColor(QPalette::WindowText, Qt::white);
-  label->setPalette(pal);
-  box->PlaceChild(label, left, top, width, height);
-  label->setFont(FitFont(Fonts::System(13), {text}, width));
-  return label;
+  return Kit::MakeLabel(box, text, left, top, width, height, Fonts::System(13), Qt::AlignRight | Qt::AlignVCenter);
 }
 
 QPushButton* MakeButton(RoundRect* box, const QString& caption, int left, int top, int width, int height) {
@@ -148,7 +122,7 @@ WindowSecret::WindowSecret()
     for (int area = 0; area < service::AreaCount; ++area)
       for (const std::string& s : service::AddressItems(area)) texts << QString::fromStdString(s);
     texts.removeDuplicates();
-    const QFont font = FitFont(dcbSdArea_->font(), texts, PopupTextWidth(dcbSdArea_));
+    const QFont font = Kit::FitWidth(dcbSdArea_->font(), texts, PopupTextWidth(dcbSdArea_));
     dcbSdArea_->setFont(font);
     dcbSdAddress_->setFont(font);
   }
