@@ -204,6 +204,21 @@ std::string SysExByteText(std::int64_t b) {
   return s;
 }
 
+std::int64_t SysExByteFromText(std::string_view text) {
+  if (text == "--") return SysExEmpty;
+  if (text.size() != 2) return -1;
+  const char hi = text[0], lo = text[1];
+  if (hi < '0' || hi > '7') return -1;
+  int low;
+  if (lo >= '0' && lo <= '9')
+    low = lo - '0';
+  else if (lo >= 'A' && lo <= 'F')
+    low = lo - 'A' + 10;
+  else
+    return -1;
+  return (hi - '0') * 16 + low;
+}
+
 std::int64_t PstChangeIndex(std::int64_t prm) {
   const bool b1 = BitTest(prm, IaBit::PstChg1), b2 = BitTest(prm, IaBit::PstChg2);
   if (!b1 && !b2) return 0;

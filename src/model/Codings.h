@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Module1.h"
@@ -100,6 +101,10 @@ std::int64_t MaxPcIndex(std::int64_t value);   // -1 outside 1..127
 std::string MaxPcCellText(std::int64_t value, std::int64_t pcOfs);
 // A SysEx byte: "00".."7F", "--" for 128 and above (and for anything < 0).
 std::string SysExByteText(std::int64_t b);
+// The byte a typed SysEx cell stands for: 0..127 for two hexadecimal digits
+// "00".."7F" (upper-case letters only), 128 for "--", -1 for anything else
+// (lower case, other lengths, blanks, "80".."FF").
+std::int64_t SysExByteFromText(std::string_view text);
 
 // ---- Number formats -----------------------------------------------------
 

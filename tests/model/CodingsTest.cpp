@@ -179,4 +179,18 @@ TEST(Codings, NumberFormats) {
   EXPECT_EQ(MaxPcIndex(0), -1);
 }
 
+TEST(Codings, SysExCellTextTakesOnlyTwoUpperCaseDigitsUpTo7F) {
+  const struct {
+    const char* text;
+    std::int64_t value;
+  } cases[] = {
+      {"00", 0},  {"05", 5},   {"0A", 10}, {"7F", 127}, {"--", 128}, {"7f", -1}, {"80", -1},
+      {"F0", -1}, {"F7", -1},  {"FF", -1}, {"5", -1},   {" 5", -1},  {"005", -1}, {"", -1},
+      {"-", -1},  {"0G", -1},  {"G0", -1}, {"7:", -1},  {"/0", -1},  {"-0", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SysExByteFromText(c.text), c.value) << '"' << c.text << '"';
+  // Every text the grid shows reads back as the byte it shows.
+  for (int b = 0; b <= 128; ++b) EXPECT_EQ(SysExByteFromText(SysExByteText(b)), b);
+}
+
 }  // namespace

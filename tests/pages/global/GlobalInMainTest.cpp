@@ -1,0 +1,114 @@
+// The GLOBAL page inside the real main window: where it sits, the registries
+// filled from it, its first display, and the main window's redisplays and
+// setlist-title refresh as they reach it.
+#include <gtest/gtest.h>
+
+#include <QStackedWidget>
+#include <QTest>
+
+#include "app/AppFixture.h"
+#include "model/Records.h"
+#include "model/Titles.h"
+#include "pages/global/Ctn_Glb.h"
+#include "ui/ListBox.h"
+#include "ui/Popup.h"
+#include "ui/Registries.h"
+#include "ui/TitleField.h"
+
+namespace {
+
+using kzp::test::AppTest;
+using kzp::test::RectIn;
+
+class GlobalInMain : public AppTest {
+ protected:
+  Ctn_Glb& Page() { return *main->Ctn_Glb1(); }
+};
+
+TEST_F(GlobalInMain, PageSitsInPanelFourAndDisplaysAtStart) {
+  FinishAnimation();
+  ASSERT_NE(main->Ctn_Glb1(), nullptr);
+  EXPECT_EQ(Page().parentWidget(), main->Pnl_Main()->widget(Main::PageGlb));
+  EXPECT_EQ(RectIn(&Page(), main.get()), QRect(20, 60, 1160, 690));
+  EXPECT_EQ(Page().Lbx_GlbMidi()->RowCount(), 6);
+  EXPECT_EQ(Page().Lbx_GlbDev()->RowCount(), 16);
+  EXPECT_EQ(Page().Lbx_GlbSys()->RowCount(), 80);
+  EXPECT_EQ(Page().Lbx_GlbOth()->RowCount(), 12);
+  EXPECT_EQ(Page().Lbx_GlbDev()->Cell(0, 1), QStringLiteral("Device.01"));
+  EXPECT_EQ(Page().GlbDisplaying, 0);
+}
+
+TEST_F(GlobalInMain, RegistriesHoldThePagesPopupsAndLabelsInOrder) {
+  Ctn_Glb& g = Page();
+  const std::vector<Popup*> popups = {g.Dcb_GlbMidi1(), g.Dcb_GlbMidi2(), g.Dcb_GlbMidi3(), g.Dcb_GlbMidi4(),
+                                      g.Dcb_GlbDev1(),  g.Dcb_GlbDev2(),  g.Dcb_GlbDev3(),  g.Dcb_GlbDev4(),
+                                      g.Dcb_GlbOth()};
+  const std::vector<QLabel*> labels = {g.Lbl_GlbMidi1(), g.Lbl_GlbMidi2(), g.Lbl_GlbMidi3(), g.Lbl_GlbMidi4(),
+                                       g.Lbl_GlbDev1(),  g.Lbl_GlbDev2(),  g.Lbl_GlbDev3(),  g.Lbl_GlbDev4(),
+                                       g.Lbl_GlbOth()};
+  EXPECT_EQ(SelDcb_GlbAll, popups);
+  EXPECT_EQ(SelLbl_GlbAll, labels);
+  EXPECT_EQ(SelDcb_GlbMidi, std::vector<Popup*>(popups.begin(), popups.begin() + 4));
+  EXPECT_EQ(SelLbl_GlbMidi, std::vector<QLabel*>(labels.begin(), labels.begin() + 4));
+}
+
+TEST_F(GlobalInMain, RedisplaysResetTheRowsAndShowTheTables) {
+  Ctn_Glb& g = Page();
+  g.Lbx_GlbDev()->SetListIndex(5);
+  g.Lbx_GlbMidi()->SetListIndex(2);
+  g.Lbx_GlbOth()->SetListIndex(4);
+  g.RowSys = 7;
+  g.ClmSys = 9;
+  g.RowAud = 3;
+  ASSERT_EQ(g.RowDev, 5);
+  DataGlb[GlbOfs::InPort] = 1;
+  main->DisplayNew();
+  EXPECT_EQ(g.RowDev, 0);
+  EXPECT_EQ(g.RowMidi, 0);
+  EXPECT_EQ(g.RowOth, 0);
+  EXPECT_EQ(g.RowAud, 0);
+  EXPECT_EQ(g.RowSys, 7);  // NEW keeps the SysEx cell
+  EXPECT_EQ(g.ClmSys, 9);
+  EXPECT_EQ(g.Lbx_GlbMidi()->Cell(0, 1), QStringLiteral("In Port (MIDI In)"));
+  EXPECT_EQ(g.Lbx_GlbDev()->ListIndex(), 0);
+
+  DataGlb[GlbOfs::InPort] = 1;
+  DataSys[0][0] = 0x41;
+  main->DisplayLoad();
+  EXPECT_EQ(g.RowSys, 0);
+  EXPECT_EQ(g.ClmSys, 9);
+  EXPECT_EQ(g.Lbx_GlbMidi()->Cell(0, 1), QStringLiteral("In Port (USB)"));
+  EXPECT_EQ(g.Lbx_GlbSys()->Cell(0, 1), QStringLiteral("41"));
+  EXPECT_EQ(DataGlb[GlbOfs::InPort], 1);
+}
+
+TEST_F(GlobalInMain, SetlistTitleChangeReachesTheOperationMode) {
+  DataGlb[GlbOfs::OpMode] = 2;
+  main->DisplayLoad();
+  TitleStore(SetTtlPtr(1), "Tour");
+  ReadTtl();
+  main->ChangeSetTtl(1);
+  EXPECT_EQ(Page().Lbx_GlbOth()->Cell(0, 1), QStringLiteral("Tour"));
+  EXPECT_EQ(Page().Dcb_GlbOth()->Text(), QStringLiteral("Tour"));
+  EXPECT_EQ(DataGlb[GlbOfs::OpMode], 2);
+}
+
+TEST_F(GlobalInMain, DeviceAndSlotChangesRunThroughTheMainWindow) {
+  FinishAnimation();
+  main->ActMainBtn(Main::PageGlb);
+  Ctn_Glb& g = Page();
+  // A retitled device and a new PC# offset refresh the other pages.
+  QTest::mouseClick(g.Lbx_GlbDev()->viewport(), Qt::LeftButton, {}, g.Lbx_GlbDev()->CellRect(1, 0).center());
+  g.Txf_GlbDevTtl()->selectAll();
+  QTest::keyClicks(g.Txf_GlbDevTtl(), QStringLiteral("Synth"));
+  EXPECT_EQ(TtlDev[1], "Synth");
+  static_cast<QComboBox*>(g.Dcb_GlbDev3())->setCurrentIndex(0);
+  EXPECT_EQ(DevOffSet[1], 0);
+  // Slots per song: the song page redisplays with six slots.
+  g.Lbx_GlbOth()->SetListIndex(3);
+  static_cast<QComboBox*>(g.Dcb_GlbOth())->setCurrentIndex(3);
+  EXPECT_EQ(DataGlb[GlbOfs::PstPerSng], 6);
+  EXPECT_EQ(main->Ctn_Ss1()->Lbx_SsPstInSng()->RowCount(), 6);
+}
+
+}  // namespace
