@@ -10,6 +10,7 @@
 
 #include "app/Ctn_Open.h"
 #include "device/Ctn_Trn.h"
+#include "pages/global/Ctn_Glb.h"
 #include "model/Defaults.h"
 #include "model/Module1.h"
 #include "model/Titles.h"
@@ -57,15 +58,6 @@ void setBlackBackground(QWidget* w) {
   w->setPalette(pal);
 }
 
-// A page whose module is not part of this window yet: a black container of
-// the page size, so the panel shows what the page's background would.
-QWidget* placeholderPage(QWidget* panel, int height) {
-  auto* w = new QWidget(panel);
-  w->setGeometry(20, 0, 1160, height);
-  setBlackBackground(w);
-  return w;
-}
-
 BevelButton* pageButton(RoundRect* frame, const char* caption, int left, int width, const QColor& back) {
   auto* b = new BevelButton(QString::fromLatin1(caption));
   b->setFont(Fonts::System(15, true));
@@ -110,10 +102,14 @@ Main::Main(QWidget* parent) : QWidget(parent) {
   ctnTrn1_ = new Ctn_Trn(panels[PageTrn]);
   ctnTrn1_->setGeometry(20, 0, 1160, 720);
   // The PRESET, SWITCH, GLOBAL and SONG/SETLIST pages take these places.
-  ctnPst1_ = placeholderPage(panels[PagePst], 740);
-  ctnSw1_ = placeholderPage(panels[PageSw], 740);
-  ctnGlb1_ = placeholderPage(panels[PageGlb], 690);
-  ctnSs1_ = placeholderPage(panels[PageSs], 740);
+  ctnPst1_ = new Ctn_Pst(panels[PagePst]);
+  ctnPst1_->setGeometry(20, 0, 1160, 740);
+  ctnSw1_ = new Ctn_Sw(panels[PageSw]);
+  ctnSw1_->setGeometry(20, 0, 1160, 740);
+  ctnGlb1_ = new Ctn_Glb(panels[PageGlb]);
+  ctnGlb1_->setGeometry(20, 0, 1160, 690);
+  ctnSs1_ = new Ctn_Ss(panels[PageSs]);
+  ctnSs1_->setGeometry(20, 0, 1160, 740);
   ctnOpen1_ = new Ctn_Open(panels[PageOpen]);
   ctnOpen1_->setGeometry(20, 0, 1160, 740);
   pnlMain_->setCurrentIndex(PageTrn);
@@ -177,20 +173,62 @@ void Main::fillRegistries() {
   SelBtn_Tr = {ctnTrn1_->Btn_TransOpenF(), ctnTrn1_->Btn_TransUpdate(), ctnTrn1_->Btn_TransNew(),
                ctnTrn1_->Btn_TransOpen(),  ctnTrn1_->Btn_TransLoad(),   ctnTrn1_->Btn_TransSave(),
                ctnTrn1_->Btn_TransDump()};
-  // The PRESET registries (SelDcb_PstAll .. SelOvl_PstSw), the SWITCH
-  // registries (SelOvl_SwSw .. SelDcb_SwMidi) and the GLOBAL registries
-  // (SelLbl_GlbAll .. SelDcb_GlbMidi) are filled here, in that order, from
-  // their pages' controls once those pages are part of the window.
+  // The PRESET registries.
+  {
+    Ctn_Pst& p = *ctnPst1_;
+    SelDcb_PstAll = {p.Dcb_PstBpm()};
+    for (int n = 1; n <= 12; ++n) SelDcb_PstAll.push_back(p.Dcb_PstXpdl(n));
+    for (int n = 1; n <= 4; ++n) SelDcb_PstAll.push_back(p.Dcb_PstMidi(n));
+    for (int n = 1; n <= 6; ++n) SelDcb_PstXpdl1.push_back(p.Dcb_PstXpdl(n));
+    for (int n = 7; n <= 12; ++n) SelDcb_PstXpdl2.push_back(p.Dcb_PstXpdl(n));
+    for (int n = 1; n <= 4; ++n) SelDcb_PstMidi.push_back(p.Dcb_PstMidi(n));
+    for (int n = 1; n <= 6; ++n) SelLbl_PstXpdl1.push_back(p.Lbl_PstXpdl(n));
+    for (int n = 7; n <= 12; ++n) SelLbl_PstXpdl2.push_back(p.Lbl_PstXpdl(n));
+    for (int n = 1; n <= 4; ++n) SelLbl_PstMidi.push_back(p.Lbl_PstMidi(n));
+    for (int n = 1; n <= 9; ++n) SelLbl_PstSw.push_back(p.Lbl_PstSw(n));
+    for (int n = 1; n <= 9; ++n) SelOvl_PstSw.push_back(p.Ovl_PstSw(n));
+    // Entry 0 of the preset and song lists.
+    SelLbx_PssList.push_back(p.Lbx_PstPst());
+  }
+  // The SWITCH registries: ovals and title fields by switch, then the
+  // property, IA display and MIDI labels and popups by number.
+  {
+    Ctn_Sw& w = *ctnSw1_;
+    for (int n = 1; n <= 9; ++n) SelOvl_SwSw.push_back(w.Ovl_SwSwNr(n));
+    for (int n = 1; n <= 9; ++n) SelTxf_SwSw.push_back(w.Txf_SwSwNr(n));
+    for (int n = 1; n <= 6; ++n) SelLbl_SwProp.push_back(w.Lbl_SwPropNr(n));
+    for (int n = 1; n <= 2; ++n) SelLbl_SwDisp.push_back(w.Lbl_SwDispNr(n));
+    for (int n = 1; n <= 5; ++n) SelLbl_SwMidi.push_back(w.Lbl_SwMidiNr(n));
+    for (int n = 1; n <= 6; ++n) SelDcb_SwProp.push_back(w.Dcb_SwPropNr(n));
+    for (int n = 1; n <= 2; ++n) SelDcb_SwDisp.push_back(w.Dcb_SwDispNr(n));
+    for (int n = 1; n <= 5; ++n) SelDcb_SwMidi.push_back(w.Dcb_SwMidiNr(n));
+  }
+  // The GLOBAL registries: MIDI popups and labels 1..4, device 1..4, other.
+  {
+    Ctn_Glb& g = *ctnGlb1_;
+    SelLbl_GlbAll = {g.Lbl_GlbMidi1(), g.Lbl_GlbMidi2(), g.Lbl_GlbMidi3(), g.Lbl_GlbMidi4(), g.Lbl_GlbDev1(),
+                     g.Lbl_GlbDev2(),  g.Lbl_GlbDev3(),  g.Lbl_GlbDev4(),  g.Lbl_GlbOth()};
+    SelLbl_GlbMidi = {g.Lbl_GlbMidi1(), g.Lbl_GlbMidi2(), g.Lbl_GlbMidi3(), g.Lbl_GlbMidi4()};
+    SelDcb_GlbAll = {g.Dcb_GlbMidi1(), g.Dcb_GlbMidi2(), g.Dcb_GlbMidi3(), g.Dcb_GlbMidi4(), g.Dcb_GlbDev1(),
+                     g.Dcb_GlbDev2(),  g.Dcb_GlbDev3(),  g.Dcb_GlbDev4(),  g.Dcb_GlbOth()};
+    SelDcb_GlbMidi = {g.Dcb_GlbMidi1(), g.Dcb_GlbMidi2(), g.Dcb_GlbMidi3(), g.Dcb_GlbMidi4()};
+  }
   SelWheel.clear();
   for (int n = 1; n <= 12; ++n) SelWheel.push_back(ctnOpen1_->OvalNr(n));
+  // The SONG/SETLIST page's six lists follow the preset list.
+  for (ListBox* l : {ctnSs1_->Lbx_SsSng(), ctnSs1_->Lbx_SsPstInSng(), ctnSs1_->Lbx_SsAvPst(), ctnSs1_->Lbx_SsSet(),
+                     ctnSs1_->Lbx_SsSngInSet(), ctnSs1_->Lbx_SsAvSng()})
+    SelLbx_PssList.push_back(l);
 }
 
 void Main::Event_Open() {
   fillRegistries();
   ActMainBtn(PageOpen);
-  // The four copy timers of the PRESET, SONG/SETLIST and SWITCH pages
-  // (Tmr_CopyPst, Tmr_CopySng, Tmr_CopySet, Tmr_CopySw) are switched off
-  // here, in that order, once those pages are part of the window.
+  // No copy request is open at start.
+  ctnPst1_->Tmr_CopyPst()->SetMode(Timer::Mode::Off);
+  ctnSs1_->Tmr_CopySng()->SetMode(Timer::Mode::Off);
+  ctnSs1_->Tmr_CopySet()->SetMode(Timer::Mode::Off);
+  ctnSw1_->Tmr_CopySw()->SetMode(Timer::Mode::Off);
   ctnOpen1_->Quorvel_Logo()->SetBackdrop(picture("Quorvel.png"));
   rrBtn_->hide();
   rrConnect_->hide();
@@ -205,11 +243,18 @@ void Main::Event_Open() {
   StartCnt = 0;
   // NrPgOnPst of the PRESET page and NrPgOnSw of the SWITCH page are set
   // to 0 here.
+  ctnPst1_->NrPgOnPst = 0;
+  ctnSw1_->NrPgOnSw = 0;
   DataDefault();
   ReadTtl();
   ctnTrn1_->DisplayInitial();
   // Then the PRESET page's DisplayInitial(0), the SONG/SETLIST, SWITCH and
   // GLOBAL pages' DisplayInitial, in that order.
+  ctnPst1_->DisplayInitial(0);
+  ctnSs1_->DisplayInitial();
+  ctnSw1_->DisplayInitial();
+  // The GLOBAL page displays last of the five.
+  ctnGlb1_->DisplayInitial();
 }
 
 void Main::ActMainBtn(std::int64_t a) {
@@ -274,34 +319,91 @@ void Main::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// The SONG/SETLIST page's lists show preset titles; nothing to rewrite until
-// that page is part of the window.
-void Main::ChangePstTtl(std::int64_t) {}
-// The GLOBAL page's operation-mode row shows setlist titles; nothing to
-// rewrite until that page is part of the window.
-void Main::ChangeSetTtl(std::int64_t) {}
-// The PRESET page's IA combination view shows switch titles; nothing to
-// redraw until that page is part of the window.
-void Main::ChangeSwTtl(std::int64_t) {}
-// The PRESET and SWITCH pages' MIDI lists name devices; nothing to refill
-// until those pages are part of the window.
-void Main::ChangeDev(std::int64_t) {}
-// The SONG/SETLIST page lists a song's preset slots; nothing to refill until
-// that page is part of the window.
-void Main::ChangeSngPis(std::int64_t) {}
+// The SONG/SETLIST page's lists show preset titles.
+void Main::ChangePstTtl(std::int64_t a) { ctnSs1_->ChangePstTtl(a); }
+// The GLOBAL page's operation-mode row shows setlist titles.
+void Main::ChangeSetTtl(std::int64_t a) { ctnGlb1_->SetTtlChanged(a); }
+// The PRESET page's IA combination view shows the switches of one page.
+void Main::ChangeSwTtl(std::int64_t a) {
+  if (a >= 0 && a / 9 == ctnPst1_->NrPgOnPst) ctnPst1_->FillComb();
+}
+// The PRESET and SWITCH pages' MIDI lists name devices and number programs
+// by the devices' PC# offsets; the lists go back to their first slot.
+void Main::ChangeDev(std::int64_t) {
+  Ctn_Pst& p = *ctnPst1_;
+  p.PstDisplaying = 1;
+  p.RowMidi = 0;
+  p.FillMidiLbx();
+  p.FillMidiDcb();
+  p.PstDisplaying = 0;
+  // The SWITCH page lists messages only while the shown half has an action.
+  Ctn_Sw& w = *ctnSw1_;
+  w.SwDisplaying = 1;
+  if (w.TypeSw != 0) {
+    w.RowMidi = 0;
+    w.FillMidiLbx();
+    w.FillMidiDcb();
+  }
+  w.SwDisplaying = 0;
+}
+// The SONG/SETLIST page lists a song's preset slots.
+void Main::ChangeSngPis(std::int64_t n) { ctnSs1_->DisplayPis(n); }
+
+// The PRESET page shows preset 1, switch page 1 and MIDI slot 1 after NEW,
+// OPEN, LOAD and DUMP.
+void Main::resetPstRows() {
+  ctnPst1_->NrPgOnPst = 0;
+  ctnPst1_->RowPst = 0;
+  ctnPst1_->RowMidi = 0;
+}
+
+// The SONG/SETLIST page shows its first song, slot, setlist and position
+// after NEW, OPEN, LOAD and DUMP.
+void Main::resetSsRows() {
+  ctnSs1_->RowSng = 0;
+  ctnSs1_->RowSet = 0;
+  ctnSs1_->RowPstInSng = 0;
+  ctnSs1_->RowSngInSet = 0;
+  ctnSs1_->RowAvPst = 0;
+  ctnSs1_->RowAvSng = 0;
+}
+
+// The SWITCH page shows page 1 with its first IA display row and MIDI slot
+// after NEW, OPEN, LOAD and DUMP.
+void Main::resetSwRows() {
+  ctnSw1_->NrPgOnSw = 0;
+  ctnSw1_->RowMidi = 0;
+  ctnSw1_->RowAud = 0;
+}
 
 void Main::DisplayNew() {
-  // The editor pages' selection state is reset to 0 here, before the
-  // defaults, once those pages are part of the window.
+  // The editor pages start again from their first rows.
+  resetPstRows();
+  resetSsRows();
+  resetSwRows();
+  ctnGlb1_->RowAud = ctnGlb1_->RowDev = ctnGlb1_->RowMidi = ctnGlb1_->RowOth = 0;
   DataDefault();
   ReadTtl();
   // The editor pages redisplay here: PRESET DisplayInitial(0), then
   // SONG/SETLIST, SWITCH and GLOBAL DisplayInitial.
+  ctnPst1_->DisplayInitial(0);
+  ctnSs1_->DisplayInitial();
+  ctnSw1_->DisplayInitial();
+  ctnGlb1_->DisplayInitial();
 }
 
 void Main::DisplayLoad() {
   // As DisplayNew without the defaults: the tables were just filled.
+  resetPstRows();
+  resetSsRows();
+  resetSwRows();
+  ctnGlb1_->RowAud = ctnGlb1_->RowDev = ctnGlb1_->RowMidi = ctnGlb1_->RowOth = 0;
+  ctnGlb1_->RowSys = 0;
   ReadTtl();
+  ctnPst1_->DisplayInitial(0);
+  ctnSs1_->DisplayInitial();
+  ctnSw1_->DisplayInitial();
+  ctnGlb1_->DisplayInitial();
 }
 
 void Main::EnBtnRr(std::int64_t a) { rrBtn_->setEnabled(a != 0); }

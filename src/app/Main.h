@@ -9,9 +9,13 @@
 #include <functional>
 
 #include "app/MainApi.h"
+#include "pages/preset/Ctn_Pst.h"
+#include "pages/songs/Ctn_Ss.h"
+#include "pages/switch/Ctn_Sw.h"
 
 class BevelButton;
 class Canvas;
+class Ctn_Glb;
 class Ctn_Open;
 class Ctn_Trn;
 class QCloseEvent;
@@ -59,10 +63,10 @@ class Main : public QWidget, public MainApi {
   // Controls.
   QStackedWidget* Pnl_Main() const { return pnlMain_; }
   Ctn_Trn* Ctn_Trn1() const { return ctnTrn1_; }
-  QWidget* Ctn_Pst1() const { return ctnPst1_; }
-  QWidget* Ctn_Sw1() const { return ctnSw1_; }
-  QWidget* Ctn_Glb1() const { return ctnGlb1_; }
-  QWidget* Ctn_Ss1() const { return ctnSs1_; }
+  Ctn_Pst* Ctn_Pst1() const { return ctnPst1_; }
+  Ctn_Sw* Ctn_Sw1() const { return ctnSw1_; }
+  Ctn_Glb* Ctn_Glb1() const { return ctnGlb1_; }
+  Ctn_Ss* Ctn_Ss1() const { return ctnSs1_; }
   Ctn_Open* Ctn_Open1() const { return ctnOpen1_; }
   QLabel* Lbl_Status() override { return lblStatus_; }
   QLabel* Lbl_Percent() override { return lblPercent_; }
@@ -92,13 +96,16 @@ class Main : public QWidget, public MainApi {
 
  private:
   void fillRegistries();
+  void resetPstRows();
+  void resetSsRows();
+  void resetSwRows();
 
   QStackedWidget* pnlMain_ = nullptr;
   Ctn_Trn* ctnTrn1_ = nullptr;
-  QWidget* ctnPst1_ = nullptr;
-  QWidget* ctnSw1_ = nullptr;
-  QWidget* ctnGlb1_ = nullptr;
-  QWidget* ctnSs1_ = nullptr;
+  Ctn_Pst* ctnPst1_ = nullptr;
+  Ctn_Sw* ctnSw1_ = nullptr;
+  Ctn_Glb* ctnGlb1_ = nullptr;
+  Ctn_Ss* ctnSs1_ = nullptr;
   Ctn_Open* ctnOpen1_ = nullptr;
   QLabel* lblStatus_ = nullptr;
   QLabel* lblPercent_ = nullptr;

@@ -16,6 +16,7 @@
 #include "dialogs/service/WindowSecret.h"
 #include "model/Defaults.h"
 #include "model/Titles.h"
+#include "pages/global/Ctn_Glb.h"
 #include "ui/BevelButton.h"
 #include "ui/Canvas.h"
 #include "ui/Oval.h"
