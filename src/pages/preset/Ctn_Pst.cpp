@@ -435,8 +435,7 @@ void Ctn_Pst::FillComb() {
       o->SetBorderColor(kDeadBorder);
       o->SetFillColor(Kit::Black);
     }
-    // The cursor follows the switch at once, not only at the next enter.
-    o->setCursor(PressCanSw[static_cast<std::size_t>(k)] == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // The cursor is left alone: MouseEnterSw sets it on the next enter.
   }
 }
 

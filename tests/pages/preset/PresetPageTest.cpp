@@ -373,6 +373,18 @@ TEST_F(CombTest, SwitchPageChangesRedrawOnlyTheShownPage) {
   EXPECT_EQ(P.Ovl_PstSw(2)->FillColor(), Rgb(0xFF0000));
 }
 
+TEST_F(CombTest, TheCursorIsSetOnlyWhenThePointerEntersAnOval) {
+  Oval* o = P.Ovl_PstSw(2);
+  o->OnMouseEnter();
+  EXPECT_EQ(o->cursor().shape(), Qt::ArrowCursor);
+  DataSw[1][1] = 0;  // switch 2 becomes live
+  main->ChangeSwTtl(1);
+  EXPECT_EQ(P.PressCanSw[1], 1);
+  EXPECT_EQ(o->cursor().shape(), Qt::ArrowCursor);  // kept until the next enter
+  o->OnMouseEnter();
+  EXPECT_EQ(o->cursor().shape(), Qt::PointingHandCursor);
+}
+
 // ---- Pedals ---------------------------------------------------------------------
 
 class PedalTest : public PresetPageTest, public ::testing::WithParamInterface<int> {
