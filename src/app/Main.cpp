@@ -4,6 +4,8 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -18,6 +20,7 @@
 #include "ui/Canvas.h"
 #include "ui/Fonts.h"
 #include "ui/Oval.h"
+#include "ui/PageKit.h"
 #include "ui/Registries.h"
 #include "ui/RoundRect.h"
 #include "ui/Timer.h"
@@ -69,8 +72,30 @@ BevelButton* pageButton(RoundRect* frame, const char* caption, int left, int wid
   return b;
 }
 
+// A line of the strip. Its texts are written at run time (a serial number,
+// a firmware file name); one wider than the line is drawn smaller so that it
+// is seen whole instead of losing its end.
+class StripLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QRect box = contentsRect();
+    const QFont fitted = Kit::FitWidth(font(), {text()}, box.width());
+    if (fitted.pixelSize() == font().pixelSize()) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QPainter p(this);
+    p.setFont(fitted);
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(box, static_cast<int>(alignment()), text());
+  }
+};
+
 QLabel* statusLabel(QWidget* parent, const char* text, int left, int width, Qt::Alignment align) {
-  auto* l = new QLabel(QString::fromLatin1(text), parent);
+  auto* l = new StripLabel(QString::fromLatin1(text), parent);
   l->setGeometry(left, 20, width, 20);
   l->setFont(Fonts::System(13));
   l->setAlignment(align | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 // The main window from start-up to close: the state Event_Open leaves, the
 // start animation tick by tick, page switching with the buttons' colours,
 // the registries, the layout of the strip and the refresh methods.
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -322,6 +323,35 @@ TEST_F(StartUpTest, StripControlsSitAtTheirPlaces) {
   EXPECT_EQ(m.Rr_Connect()->BorderWidth(), 0.5);
   EXPECT_EQ(m.Rr_Btn()->BorderWidth(), 0.0);
   EXPECT_EQ(m.Unit_Logo()->focusPolicy(), Qt::NoFocus);
+}
+
+// The longest texts the strip's status line gets are seen whole: nothing of
+// them reaches the line's right edge, where the end of a wider text would be
+// cut off.
+TEST_F(StartUpTest, StatusLineShowsItsLongestTextsWhole) {
+  FinishAnimation();
+  main->show();
+  QLabel* status = main->Lbl_Status();
+  const QRect line = RectIn(status, main.get());
+  for (const char* text : {"Connected   SN:W999999  Update Mode", "Connected   SN:W999999  FW: 3.09",
+                           "Firmware Update is complete."}) {
+    SCOPED_TRACE(text);
+    status->setText(QString::fromLatin1(text));
+    const QImage shot = main->grab(line).toImage();
+    ASSERT_EQ(shot.width(), 256);
+    int lit = 0;
+    for (int x = shot.width() - 3; x < shot.width(); ++x)
+      for (int y = 0; y < shot.height(); ++y)
+        if (qGray(shot.pixel(x, y)) > 40) ++lit;
+    EXPECT_EQ(lit, 0);
+    // The text itself is drawn.
+    int drawn = 0;
+    for (int x = 0; x < 40; ++x)
+      for (int y = 0; y < shot.height(); ++y)
+        if (qGray(shot.pixel(x, y)) > 128) ++drawn;
+    EXPECT_GT(drawn, 0);
+  }
+  EXPECT_EQ(status->font().pixelSize(), 13);
 }
 
 // ---- Service window, refresh methods and close ----
