@@ -572,7 +572,11 @@ void Ctn_Glb::FillOthLbx() {
 void Ctn_Glb::FillOthDcb(std::int64_t row) {
   if (!ValidOthRow(row)) return;
   dcbGlbOth_->DeleteAllRows();
-  lblGlbOth_->setText(QString::fromLatin1(kOth[row].label));
+  const QString caption = QString::fromLatin1(kOth[row].label);
+  lblGlbOth_->setText(caption);
+  // The captions vary in length; a long one gets a smaller face rather than
+  // being cut at the label's edge.
+  lblGlbOth_->setFont(Kit::FitWidth(Fonts::System(13), {caption}, lblGlbOth_->width()));
   dcbGlbOth_->AddRows(OthItems(row));
   dcbGlbOth_->SetListIndex(OthIndex(row));
 }

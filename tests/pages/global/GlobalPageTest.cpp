@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -758,6 +759,24 @@ TEST_F(GlobalPage, ControlsSitAtTheirPlaces) {
   EXPECT_EQ(page.Lbx_GlbSys()->ColumnCount(), 17);
   EXPECT_EQ(page.Lbx_GlbSys()->columnWidth(0), 150);
   EXPECT_EQ(page.Txf_GlbDevTtl()->maxLength(), 16);
+}
+
+// A caption that a row change puts into a label is shown whole, not cut at
+// the label's edge.
+TEST_F(GlobalPage, RowCaptionsFitTheirLabels) {
+  auto expectFits = [](const QLabel* l, const std::string& where) {
+    EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << where << " '" << S(l->text()) << "'";
+  };
+  for (int r = 0; r < 12; ++r) {
+    ClickCell(page.Lbx_GlbOth(), r, 0);
+    ASSERT_EQ(page.RowOth, r);
+    expectFits(page.Lbl_GlbOth(), "other-settings row " + std::to_string(r));
+  }
+  for (int r = 0; r < 6; ++r) {
+    ClickCell(page.Lbx_GlbMidi(), r, 0);
+    ASSERT_EQ(page.RowMidi, r);
+    for (int k = 1; k <= 4; ++k) expectFits(MidiLabel(k), "MIDI row " + std::to_string(r));
+  }
 }
 
 TEST_F(GlobalPage, SelectedRowIsBlueWithBlackTextOthersBlack) {
