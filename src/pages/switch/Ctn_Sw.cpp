@@ -509,8 +509,13 @@ void Ctn_Sw::DisplayProp(std::int64_t) {
   type->SetListIndex(static_cast<int>(typeIndex));
   // A type that this half's list does not offer (loaded data) shows no
   // selection and no parameters: nothing of it can be edited but the type.
-  const bool known = typeIndex >= 0;
-  const int inUse = known ? SwPropPairsInUse(TypeSw) : 2;
+  // A code above the last action type is the exception: like "Page+" ..
+  // "Pst.BPM-" it has an LED colour and no parameter, so its LED stays
+  // visible and editable.
+  const bool beyond = TypeSw > SwType::PstBpmMinus;
+  const bool known = typeIndex >= 0 || beyond;
+  const std::int64_t shownType = beyond ? SwType::PagePlus : TypeSw;
+  const int inUse = known ? SwPropPairsInUse(shownType) : 2;
   const Byte* row = ValidRow(AddSw) ? DataSw[AddSw] : nullptr;
   const int b = HalfBase();
   const std::int64_t prm = row ? row[b + HalfOfs::Prm] : 0;
@@ -520,7 +525,7 @@ void Ctn_Sw::DisplayProp(std::int64_t) {
     led->SetListIndex(static_cast<int>(CodeToIndex(ListId::Led, row ? row[b + HalfOfs::Led] : 0)));
   }
   for (int pair = 3; pair <= 6; ++pair)
-    Pick(SelLbl_SwProp, pair - 1, lblSwProp_)->setText(known ? Latin(SwPropLabel(TypeSw, pair)) : kNull);
+    Pick(SelLbl_SwProp, pair - 1, lblSwProp_)->setText(known ? Latin(SwPropLabel(shownType, pair)) : kNull);
   ListId paramList;
   if (inUse >= 4 && SwParamList(TypeSw, paramList)) {
     Popup* param = Pick(SelDcb_SwProp, 3, dcbSwProp_);

@@ -206,15 +206,18 @@ TEST_F(SwPropTest, RepickingTheShownTypeKeepsTheHalf) {
 }
 
 // Loaded bytes that no list offers: no selection, no parameters of an
-// unknown type, and nothing stored until the user chooses.
+// unknown type (a code above "Pst.BPM-" keeps its LED colour, like the
+// types before it), and nothing stored until the user chooses.
 TEST_F(SwPropTest, ValuesNoListOffersShowNothingAndStayStored) {
   struct Case {
     int half;
     Byte type, prm, led;
     int typeIndex, ledIndex, paramIndex, inUse;
   } cases[] = {
-      {0, 20, 3, 1, -1, -1, -1, 2},   // unknown type: only Press and Type
-      {0, 255, 0, 0, -1, -1, -1, 2},
+      {0, 20, 3, 1, -1, 1, -1, 3},    // above the last type: Press, Type and LED
+      {0, 255, 0, 0, -1, 0, -1, 3},
+      {0, 14, 0, 9, -1, -1, -1, 3},
+      {1, 99, 5, 3, -1, 3, -1, 3},
       {1, 2, 1, 1, -1, -1, -1, 2},    // IA in a Hold half: not offered there
       {1, 1, 0, 1, -1, -1, -1, 2},
       {1, 3, 0, 1, -1, -1, -1, 2},
@@ -231,6 +234,11 @@ TEST_F(SwPropTest, ValuesNoListOffersShowNothingAndStayStored) {
     EXPECT_EQ(page->Dcb_SwProp3()->ListIndex(), c.ledIndex);
     EXPECT_EQ(page->Dcb_SwProp4()->ListIndex(), c.paramIndex);
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(page->Dcb_SwPropNr(k)->isEnabled(), k <= c.inUse) << k;
+    if (c.inUse == 3) {
+      EXPECT_EQ(page->Lbl_SwProp3()->text(), "LED Color");
+      EXPECT_EQ(page->Dcb_SwProp3()->RowCount(), 4);
+    }
+    for (int k = c.inUse + 1; k <= 6; ++k) EXPECT_EQ(page->Lbl_SwPropNr(k)->text(), "Null") << k;
     EXPECT_EQ(page->TypeSw, c.type);
     // Showing the other half and back stores nothing either.
     Choose(page->Dcb_SwProp1(), 1 - c.half);
@@ -241,6 +249,13 @@ TEST_F(SwPropTest, ValuesNoListOffersShowNothingAndStayStored) {
   Choose(page->Dcb_SwProp2(), 3);
   EXPECT_EQ(DataSw[kRow][56], 6);
   EXPECT_EQ(DataSw[kRow][57], 0);
+  // The LED colour of a code above the last type is chosen as for any type.
+  SetHalf(kRow, 0, 20, 3, 1);
+  Show(kPage, kSw);
+  Choose(page->Dcb_SwProp3(), 2);
+  EXPECT_EQ(DataSw[kRow][3], 2);
+  EXPECT_EQ(DataSw[kRow][0], 20);
+  EXPECT_EQ(DataSw[kRow][1], 3);
 }
 
 }  // namespace
