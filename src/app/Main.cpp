@@ -215,19 +215,7 @@ void Main::fillRegistries() {
     // Entry 0 of the preset and song lists.
     SelLbx_PssList.push_back(p.Lbx_PstPst());
   }
-  // The SWITCH registries: ovals and title fields by switch, then the
-  // property, IA display and MIDI labels and popups by number.
-  {
-    Ctn_Sw& w = *ctnSw1_;
-    for (int n = 1; n <= 9; ++n) SelOvl_SwSw.push_back(w.Ovl_SwSwNr(n));
-    for (int n = 1; n <= 9; ++n) SelTxf_SwSw.push_back(w.Txf_SwSwNr(n));
-    for (int n = 1; n <= 6; ++n) SelLbl_SwProp.push_back(w.Lbl_SwPropNr(n));
-    for (int n = 1; n <= 2; ++n) SelLbl_SwDisp.push_back(w.Lbl_SwDispNr(n));
-    for (int n = 1; n <= 5; ++n) SelLbl_SwMidi.push_back(w.Lbl_SwMidiNr(n));
-    for (int n = 1; n <= 6; ++n) SelDcb_SwProp.push_back(w.Dcb_SwPropNr(n));
-    for (int n = 1; n <= 2; ++n) SelDcb_SwDisp.push_back(w.Dcb_SwDispNr(n));
-    for (int n = 1; n <= 5; ++n) SelDcb_SwMidi.push_back(w.Dcb_SwMidiNr(n));
-  }
+  ctnSw1_->AddToRegistries();
   // The GLOBAL registries: MIDI popups and labels 1..4, device 1..4, other.
   {
     Ctn_Glb& g = *ctnGlb1_;

@@ -145,6 +145,19 @@ Ctn_Sw::~Ctn_Sw() {
   }
 }
 
+// The SWITCH registries: ovals and title fields by switch, then the
+// property, IA display and MIDI labels and popups by number.
+void Ctn_Sw::AddToRegistries() const {
+  for (int n = 1; n <= 9; ++n) SelOvl_SwSw.push_back(Ovl_SwSwNr(n));
+  for (int n = 1; n <= 9; ++n) SelTxf_SwSw.push_back(Txf_SwSwNr(n));
+  for (int n = 1; n <= 6; ++n) SelLbl_SwProp.push_back(Lbl_SwPropNr(n));
+  for (int n = 1; n <= 2; ++n) SelLbl_SwDisp.push_back(Lbl_SwDispNr(n));
+  for (int n = 1; n <= 5; ++n) SelLbl_SwMidi.push_back(Lbl_SwMidiNr(n));
+  for (int n = 1; n <= 6; ++n) SelDcb_SwProp.push_back(Dcb_SwPropNr(n));
+  for (int n = 1; n <= 2; ++n) SelDcb_SwDisp.push_back(Dcb_SwDispNr(n));
+  for (int n = 1; n <= 5; ++n) SelDcb_SwMidi.push_back(Dcb_SwMidiNr(n));
+}
+
 // --- Construction ---------------------------------------------------------------
 
 void Ctn_Sw::Layout() {

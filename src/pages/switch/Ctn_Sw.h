@@ -97,6 +97,9 @@ class Ctn_Sw : public QWidget {
   QColor Lbx_SwMidi_CellBackgroundPaint(int row, int column) const;
   QColor Lbx_SwMidi_CellTextPaint(int row, int column) const;
 
+  // Appends the page's controls to the SWITCH registries, in their order.
+  void AddToRegistries() const;
+
   // --- Controls ---------------------------------------------------------------
   // Numbered controls by number (switch 1..9, pair 1..6 / 1..2 / 1..5);
   // nullptr outside the range.

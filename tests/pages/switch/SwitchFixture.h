@@ -52,19 +52,6 @@ class SwStubMain : public MainApi {
   RoundRect* Rr_Connect() override { return nullptr; }
 };
 
-// The SWITCH registries of a page, in the main window's order.
-inline void FillSwitchRegistries(Ctn_Sw& w) {
-  ClearRegistries();
-  for (int n = 1; n <= 9; ++n) SelOvl_SwSw.push_back(w.Ovl_SwSwNr(n));
-  for (int n = 1; n <= 9; ++n) SelTxf_SwSw.push_back(w.Txf_SwSwNr(n));
-  for (int n = 1; n <= 6; ++n) SelLbl_SwProp.push_back(w.Lbl_SwPropNr(n));
-  for (int n = 1; n <= 2; ++n) SelLbl_SwDisp.push_back(w.Lbl_SwDispNr(n));
-  for (int n = 1; n <= 5; ++n) SelLbl_SwMidi.push_back(w.Lbl_SwMidiNr(n));
-  for (int n = 1; n <= 6; ++n) SelDcb_SwProp.push_back(w.Dcb_SwPropNr(n));
-  for (int n = 1; n <= 2; ++n) SelDcb_SwDisp.push_back(w.Dcb_SwDispNr(n));
-  for (int n = 1; n <= 5; ++n) SelDcb_SwMidi.push_back(w.Dcb_SwMidiNr(n));
-}
-
 inline QColor TextColour(const QLabel* l) { return l->palette().color(QPalette::WindowText); }
 inline const QColor kWhite(0xFF, 0xFF, 0xFF);
 inline const QColor kBlack(0x00, 0x00, 0x00);
@@ -89,7 +76,8 @@ class SwTest : public ::testing::Test {
     MainWnd = &stub;
     page = std::make_unique<Ctn_Sw>();
     // As the main window does when it opens.
-    FillSwitchRegistries(*page);
+    ClearRegistries();
+    page->AddToRegistries();
     page->Tmr_CopySw()->SetMode(Timer::Mode::Off);
     page->NrPgOnSw = 0;
     page->DisplayInitial();
