@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/MainApi.h"
 #include "model/Codings.h"
 #include "model/Defaults.h"
 #include "model/Module1.h"
 #include "model/Records.h"
 #include "model/Titles.h"
 #include "pages/global/Ctn_Glb.h"
+#include "support/PageFixture.h"
 #include "ui/Dialogs.h"
 #include "ui/ListBox.h"
 #include "ui/Popup.h"
@@ -34,37 +34,14 @@ const QColor kBlue(0x00, 0x80, 0xFF);
 const QColor kDim22(0x22, 0x22, 0x22);
 const QColor kDim44(0x44, 0x44, 0x44);
 
-class RecordingMain : public MainApi {
- public:
-  void ChangePstTtl(std::int64_t) override {}
-  void ChangeSetTtl(std::int64_t) override {}
-  void ChangeSwTtl(std::int64_t) override {}
-  void ChangeDev(std::int64_t) override { ++changeDev; }
-  void ChangeSngPis(std::int64_t n) override { sngPis.push_back(n); }
-  void DisplayNew() override {}
-  void DisplayLoad() override {}
-  void EnBtnRr(std::int64_t) override {}
-  void ResetConnect() override {}
-  QLabel* Lbl_Status() override { return nullptr; }
-  QLabel* Lbl_Percent() override { return nullptr; }
-  QProgressBar* ProgressBar1() override { return nullptr; }
-  RoundRect* Rr_Connect() override { return nullptr; }
-
-  int changeDev = 0;
-  std::vector<std::int64_t> sngPis;
-};
-
 std::string S(const QString& q) { return q.toStdString(); }
 
-class GlobalPage : public ::testing::Test {
+class GlobalPage : public PageTest {
  protected:
   GlobalPage() {
-    MainWnd = &main;
-    Defaults();
     page.show();
     Redisplay();
   }
-  ~GlobalPage() override { MainWnd = nullptr; }
 
   static void Defaults() {
     Image = MemoryImage{};
@@ -76,8 +53,8 @@ class GlobalPage : public ::testing::Test {
     ReadTtl();
     page.RowMidi = page.RowDev = page.RowOth = 0;
     page.DisplayInitial();
-    main.changeDev = 0;
-    main.sngPis.clear();
+    stub.changeDev = 0;
+    stub.sngPis.clear();
   }
 
   static void ClickCell(ListBox* l, int row, int col) {
@@ -116,7 +93,6 @@ class GlobalPage : public ::testing::Test {
     }
   }
 
-  RecordingMain main;
   Ctn_Glb page;
 };
 
@@ -208,7 +184,7 @@ TEST_F(GlobalPage, RedisplayRebuildsTheSameRowsAndStoresNothing) {
   EXPECT_EQ(page.RowMidi, 0);
   EXPECT_EQ(page.RowDev, 0);
   EXPECT_EQ(page.RowOth, 0);
-  EXPECT_EQ(main.changeDev, 0);
+  EXPECT_EQ(stub.changeDev, 0);
 }
 
 TEST_F(GlobalPage, SelectingRowsRefillsThePopupsAndStoresNothing) {
@@ -227,8 +203,8 @@ TEST_F(GlobalPage, SelectingRowsRefillsThePopupsAndStoresNothing) {
     EXPECT_EQ(page.RowOth, r);
   }
   EXPECT_TRUE(Image == before);
-  EXPECT_EQ(main.changeDev, 0);
-  EXPECT_TRUE(main.sngPis.empty());
+  EXPECT_EQ(stub.changeDev, 0);
+  EXPECT_TRUE(stub.sngPis.empty());
 }
 
 // ---- MIDI settings -------------------------------------------------------------------
@@ -374,7 +350,7 @@ TEST_F(GlobalPage, DevicePopupsStoreTheirByteAndCell) {
     EXPECT_EQ(Cell(page.Lbx_GlbDev(), d, c.column), c.cell);
     ExpectOnlyChanged(before, {b});
   }
-  EXPECT_EQ(main.changeDev, 0);
+  EXPECT_EQ(stub.changeDev, 0);
 }
 
 TEST_F(GlobalPage, PcOffsetRenumbersMaxScrollAndTellsTheOtherPages) {
@@ -390,7 +366,7 @@ TEST_F(GlobalPage, PcOffsetRenumbersMaxScrollAndTellsTheOtherPages) {
   EXPECT_EQ(S(Dev(4)->Text()), "127");
   EXPECT_EQ(Cell(page.Lbx_GlbDev(), d, 4), "0");
   EXPECT_EQ(Cell(page.Lbx_GlbDev(), d, 5), "127");
-  EXPECT_EQ(main.changeDev, 1);
+  EXPECT_EQ(stub.changeDev, 1);
   ExpectOnlyChanged(before, {&e[DevOfs::PcOfs]});
 
   // Max. Scroll PC# item 5 without offset stores 5; a rebuild shows 005.
@@ -424,13 +400,13 @@ TEST_F(GlobalPage, TypedTitleReachesTablesCachesListsAndPopup) {
   EXPECT_EQ(S(Midi(1)->RowText(d)), "Amp*x");
   EXPECT_EQ(Midi(1)->ListIndex(), d);
   EXPECT_EQ(DataGlb[GlbOfs::TmpDev], d);
-  EXPECT_GE(main.changeDev, 1);
+  EXPECT_GE(stub.changeDev, 1);
 
   // A key that changes nothing stores nothing and redraws nothing.
-  const int calls = main.changeDev;
+  const int calls = stub.changeDev;
   const MemoryImage before = Image;
   QTest::keyClick(f, Qt::Key_Left);
-  EXPECT_EQ(main.changeDev, calls);
+  EXPECT_EQ(stub.changeDev, calls);
   EXPECT_TRUE(Image == before);
 
   // An emptied field stores blanks; the device reads as an empty title.
@@ -588,7 +564,7 @@ TEST_F(GlobalPage, OtherSettingChoicesStoreTheirBytes) {
     EXPECT_EQ(Cell(page.Lbx_GlbOth(), c.row, 1), c.cell);
     ExpectOnlyChanged(before, changed);
   }
-  EXPECT_TRUE(main.sngPis.empty());
+  EXPECT_TRUE(stub.sngPis.empty());
 }
 
 TEST_F(GlobalPage, SlotsPerSongStoreCountAndRedisplayTheSongPage) {
@@ -597,7 +573,7 @@ TEST_F(GlobalPage, SlotsPerSongStoreCountAndRedisplayTheSongPage) {
   Choose(page.Dcb_GlbOth(), 3);
   EXPECT_EQ(DataGlb[GlbOfs::PstPerSng], 6);
   EXPECT_EQ(Cell(page.Lbx_GlbOth(), 3, 1), "6");
-  EXPECT_EQ(main.sngPis, std::vector<std::int64_t>{0});
+  EXPECT_EQ(stub.sngPis, std::vector<std::int64_t>{0});
   ExpectOnlyChanged(before, {&DataGlb[GlbOfs::PstPerSng]});
 }
 

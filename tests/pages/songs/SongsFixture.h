@@ -20,12 +20,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/MainApi.h"
 #include "model/Defaults.h"
 #include "model/Module1.h"
 #include "model/Records.h"
 #include "model/Titles.h"
 #include "pages/songs/Ctn_Ss.h"
+#include "support/PageFixture.h"
 #include "ui/ListBox.h"
 #include "ui/Popup.h"
 #include "ui/Timer.h"
@@ -34,27 +34,6 @@
 namespace kzp::test {
 
 // Records the refreshes and status writes the page asks for.
-class StubMain : public MainApi {
- public:
-  std::vector<std::int64_t> setTtl;  // ChangeSetTtl arguments, in order
-  int resetConnect = 0;
-  QLabel status;
-
-  void ChangePstTtl(std::int64_t) override {}
-  void ChangeSetTtl(std::int64_t a) override { setTtl.push_back(a); }
-  void ChangeSwTtl(std::int64_t) override {}
-  void ChangeDev(std::int64_t) override {}
-  void ChangeSngPis(std::int64_t) override {}
-  void DisplayNew() override {}
-  void DisplayLoad() override {}
-  void EnBtnRr(std::int64_t) override {}
-  void ResetConnect() override { ++resetConnect; }
-  QLabel* Lbl_Status() override { return &status; }
-  QLabel* Lbl_Percent() override { return nullptr; }
-  QProgressBar* ProgressBar1() override { return nullptr; }
-  RoundRect* Rr_Connect() override { return nullptr; }
-};
-
 // One step of a scripted drag over a list: rows are turned into points when
 // the step runs (the list is scrolled to show the row first).
 struct DragStep {
@@ -62,15 +41,9 @@ struct DragStep {
   int row = 0;
 };
 
-class SsTest : public ::testing::Test {
+class SsTest : public PageTest {
  protected:
   SsTest() {
-    Image = MemoryImage{};
-    DataDefault();
-    ReadTtl();
-    CopyWhat = CopyArea = CopyAdd = CopyDone = 0;
-    previous_ = MainWnd;
-    MainWnd = &stub;
     page = std::make_unique<Ctn_Ss>();
     // As the main window does when it opens.
     page->Tmr_CopySng()->SetMode(Timer::Mode::Off);
@@ -82,7 +55,6 @@ class SsTest : public ::testing::Test {
   ~SsTest() override {
     ListBox::DragExecutor = nullptr;
     page.reset();
-    MainWnd = previous_;
   }
   void SetUp() override { ASSERT_TRUE(exposed_); }
 
@@ -166,7 +138,6 @@ class SsTest : public ::testing::Test {
     return QColor(img.pixel(p));
   }
 
-  StubMain stub;
   std::unique_ptr<Ctn_Ss> page;
 
  private:
@@ -219,7 +190,6 @@ class SsTest : public ::testing::Test {
     }
   }
 
-  MainApi* previous_ = nullptr;
   bool exposed_ = false;
 };
 

@@ -66,7 +66,7 @@ TEST_F(SwDispTest, ChoicesWriteTheSelectedRowsByte) {
   EXPECT_EQ(DataSw[kRow][7], 4);
   for (int i = 60; i < 64; ++i) EXPECT_EQ(DataSw[kRow][i], 0x77);
   EXPECT_TRUE(stub.swTtl.empty());
-  EXPECT_EQ(stub.others, 0);
+  EXPECT_EQ(OtherRefreshes(), 0u);
 }
 
 // Idle in the Hold half and for any other type: nothing shown, nothing

@@ -13,12 +13,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/MainApi.h"
 #include "model/Defaults.h"
 #include "model/Module1.h"
 #include "model/Records.h"
 #include "model/Titles.h"
 #include "pages/switch/Ctn_Sw.h"
+#include "support/PageFixture.h"
 #include "ui/BevelButton.h"
 #include "ui/ListBox.h"
 #include "ui/Oval.h"
@@ -30,28 +30,6 @@
 namespace kzp::test {
 
 // Records the refreshes and status writes the page asks for.
-class SwStubMain : public MainApi {
- public:
-  std::vector<std::int64_t> swTtl;  // ChangeSwTtl arguments, in order
-  int others = 0;                   // calls of any other refresh
-  int resetConnect = 0;
-  QLabel status;
-
-  void ChangePstTtl(std::int64_t) override { ++others; }
-  void ChangeSetTtl(std::int64_t) override { ++others; }
-  void ChangeSwTtl(std::int64_t a) override { swTtl.push_back(a); }
-  void ChangeDev(std::int64_t) override { ++others; }
-  void ChangeSngPis(std::int64_t) override { ++others; }
-  void DisplayNew() override { ++others; }
-  void DisplayLoad() override { ++others; }
-  void EnBtnRr(std::int64_t) override { ++others; }
-  void ResetConnect() override { ++resetConnect; }
-  QLabel* Lbl_Status() override { return &status; }
-  QLabel* Lbl_Percent() override { return nullptr; }
-  QProgressBar* ProgressBar1() override { return nullptr; }
-  RoundRect* Rr_Connect() override { return nullptr; }
-};
-
 inline QColor TextColour(const QLabel* l) { return l->palette().color(QPalette::WindowText); }
 inline const QColor kWhite(0xFF, 0xFF, 0xFF);
 inline const QColor kBlack(0x00, 0x00, 0x00);
@@ -65,15 +43,9 @@ inline QStringList ItemsOf(const Popup* p) {
   return l;
 }
 
-class SwTest : public ::testing::Test {
+class SwTest : public PageTest {
  protected:
   SwTest() {
-    Image = MemoryImage{};
-    DataDefault();
-    ReadTtl();
-    CopyWhat = CopyArea = CopyAdd = CopyDone = 0;
-    previous_ = MainWnd;
-    MainWnd = &stub;
     page = std::make_unique<Ctn_Sw>();
     // As the main window does when it opens.
     ClearRegistries();
@@ -87,7 +59,6 @@ class SwTest : public ::testing::Test {
   ~SwTest() override {
     page.reset();
     ClearRegistries();
-    MainWnd = previous_;
   }
   void SetUp() override { ASSERT_TRUE(exposed_); }
 
@@ -145,11 +116,15 @@ class SwTest : public ::testing::Test {
     if (h != 0) Choose(page->Dcb_SwProp1(), 1);
   }
 
-  SwStubMain stub;
+  // Refresh calls other than the two this page makes (ChangeSwTtl and,
+  // after a copy, ResetConnect).
+  std::size_t OtherRefreshes() const {
+    return stub.Calls() - stub.swTtl.size() - static_cast<std::size_t>(stub.resetConnect);
+  }
+
   std::unique_ptr<Ctn_Sw> page;
 
  private:
-  MainApi* previous_ = nullptr;
   bool exposed_ = false;
 };
 

@@ -184,13 +184,10 @@ TEST_F(SwLayoutTest, ThePointerOverAnOvalIsAPointingHand) {
 
 // A page just built, before its first display, and the rule that building
 // it runs no handler.
-TEST(SwFreshPage, StartsWithNullPopupsEmptyListsAndTheCaptionPage1) {
-  Image = MemoryImage{};
-  DataDefault();
+class SwFreshPage : public PageTest {};
+
+TEST_F(SwFreshPage, StartsWithNullPopupsEmptyListsAndTheCaptionPage1) {
   const MemoryImage before = Image;
-  SwStubMain stub;
-  MainApi* previous = MainWnd;
-  MainWnd = &stub;
   {
     Ctn_Sw w;
     EXPECT_EQ(w.Lbl_SwPgTtl()->text(), "PAGE1");
@@ -213,9 +210,7 @@ TEST(SwFreshPage, StartsWithNullPopupsEmptyListsAndTheCaptionPage1) {
     EXPECT_EQ(w.Tmr_CopySw()->GetMode(), Timer::Mode::Multiple);
   }
   EXPECT_TRUE(Image == before);
-  EXPECT_TRUE(stub.swTtl.empty());
-  EXPECT_EQ(stub.others, 0);
-  MainWnd = previous;
+  EXPECT_EQ(stub.Calls(), 0u);
 }
 
 // What the user sees: the marked oval, the selected rows and dim idle parts.
