@@ -18,6 +18,7 @@
 #include "ui/BevelButton.h"
 #include "ui/Fonts.h"
 #include "ui/ListBox.h"
+#include "ui/PageKit.h"
 #include "ui/RoundRect.h"
 #include "ui/Timer.h"
 
@@ -25,10 +26,6 @@ std::function<void(WindowCopy&)> WindowCopy::Driver;
 
 namespace {
 
-const QColor kWhite(0xFF, 0xFF, 0xFF);
-const QColor kBlack(0x00, 0x00, 0x00);
-const QColor kButtonBack(0x00, 0x80, 0xFF);
-const QColor kSelected(0x00, 0x80, 0x00);
 
 constexpr int kPollPeriodMs = 50;
 
@@ -54,8 +51,8 @@ BevelButton* MakeButton(RoundRect* frame, const char* caption, int left, int top
   auto* b = new BevelButton(QString::fromLatin1(caption));
   b->setFont(Fonts::System(13, true));
   b->SetBold(true);
-  b->SetBackColor(kButtonBack);
-  b->SetTextColor(kWhite);
+  b->SetBackColor(Kit::Accent);
+  b->SetTextColor(Kit::White);
   b->setFocusPolicy(Qt::NoFocus);
   frame->PlaceChild(b, left, top, 75, 25);
   return b;
@@ -96,13 +93,13 @@ WindowCopy::WindowCopy(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setAutoFillBackground(true);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, kBlack);
+  pal.setColor(QPalette::Window, Kit::Black);
   setPalette(pal);
 
   roundRectangle1_ = new RoundRect(this);
   roundRectangle1_->setGeometry(0, 0, 350, 240);
-  roundRectangle1_->SetFillColor(kBlack);
-  roundRectangle1_->SetBorderColor(kWhite);
+  roundRectangle1_->SetFillColor(Kit::Black);
+  roundRectangle1_->SetBorderColor(Kit::White);
   roundRectangle1_->SetBorderWidth(1);
   roundRectangle1_->SetCornerSize(0, 0);
 
@@ -112,8 +109,8 @@ WindowCopy::WindowCopy(QWidget* parent) : QDialog(parent) {
   lbxCopy_->setFocusPolicy(Qt::NoFocus);
   roundRectangle1_->PlaceChild(lbxCopy_, 25, 26, 200, 189);
   lbxCopy_->OnChange = [this] { Lbx_Copy_Change(); };
-  lbxCopy_->OnCellBackground = [this](int row, int) { return lbxCopy_->Selected(row) ? kSelected : kBlack; };
-  lbxCopy_->OnCellTextColor = [this](int row, int) { return lbxCopy_->Selected(row) ? kBlack : kWhite; };
+  lbxCopy_->OnCellBackground = [this](int row, int) { return lbxCopy_->Selected(row) ? Kit::SelectedRow : Kit::Black; };
+  lbxCopy_->OnCellTextColor = [this](int row, int) { return lbxCopy_->Selected(row) ? Kit::Black : Kit::White; };
 
   btnCopy_ = MakeButton(roundRectangle1_, "COPY", 254, 130);
   btnCancel_ = MakeButton(roundRectangle1_, "CANCEL", 254, 181);
@@ -121,8 +118,8 @@ WindowCopy::WindowCopy(QWidget* parent) : QDialog(parent) {
   btnCancel_->OnAction = [this] { Btn_Cancel_Action(); };
 
   rrPstOnly_ = new RoundRect;
-  rrPstOnly_->SetFillColor(kBlack);
-  rrPstOnly_->SetBorderColor(kBlack);
+  rrPstOnly_->SetFillColor(Kit::Black);
+  rrPstOnly_->SetBorderColor(Kit::Black);
   rrPstOnly_->SetBorderWidth(1);
   rrPstOnly_->SetCornerSize(16, 16);
   roundRectangle1_->PlaceChild(rrPstOnly_, 237, 20, 100, 99);

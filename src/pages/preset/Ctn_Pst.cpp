@@ -300,13 +300,17 @@ void Ctn_Pst::DisplayInitial(std::int64_t p) {
   dcbPstXpdl_[6]->AddRows(Latin(Items(ListId::PedalSelect)));
 
   FillPstLbx(p);
+  FillShown();
+  PstDisplaying = 0;
+}
+
+void Ctn_Pst::FillShown() {
   FillBpmVol();
   FillXpdl1();
   FillXpdl2();
   FillMidiLbx();
   FillMidiDcb();
   FillComb();
-  PstDisplaying = 0;
 }
 
 void Ctn_Pst::ConvPstData(std::int64_t p) {
@@ -469,12 +473,7 @@ void Ctn_Pst::Lbx_PstPst_Change() {
   ConvPstData(RowPst);
   txfPstPstTtl_->SetText(Latin(PstTitleOr(RowPst)));
   if (!cbxPstChk_->isChecked()) NrPgOnPst = 0;
-  FillBpmVol();
-  FillXpdl1();
-  FillXpdl2();
-  FillMidiLbx();
-  FillMidiDcb();
-  FillComb();
+  FillShown();
   PstDisplaying = 0;
 }
 

@@ -149,6 +149,8 @@ class Ctn_Pst : public QWidget {
   static QColor LabelColor(const QLabel* label);
 
  private:
+  // Every control that shows the unpacked record: tempo, pedals, MIDI, IA view.
+  void FillShown();
   // A new number (popup 2) or value (popup 3) of the shown slot: that byte only.
   void StoreMidiByte(int popup, int offset);
   void CreateControls();
