@@ -1,11 +1,26 @@
 #include "ui/Fonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 namespace Fonts {
 
+namespace {
+// "Consolas" where it is installed; otherwise a face known to be monospaced,
+// chosen by name: left to the font matcher, some desktops answer with a face
+// that is not fixed-pitch.
+QString MonospaceFamily() {
+  static const QString family = [] {
+    for (const QString& name : {QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono")})
+      if (QFontDatabase::hasFamily(name)) return name;
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  }();
+  return family;
+}
+}  // namespace
+
 QFont Consolas(int size, bool bold) {
-  QFont f(QStringLiteral("Consolas"));
+  QFont f(MonospaceFamily());
   f.setStyleHint(QFont::Monospace, QFont::PreferMatch);
   f.setFixedPitch(true);
   f.setPixelSize(size);
