@@ -15,6 +15,7 @@
 #include "dialogs/service/ServiceArea.h"
 #include "dialogs/service/WindowSecret.h"
 #include "model/Module1.h"
+#include "ui/Fonts.h"
 #include "ui/ListBox.h"
 #include "ui/Popup.h"
 #include "ui/RoundRect.h"
@@ -144,7 +145,7 @@ TEST_F(ServiceWindow, ControlsStandWhereTheLayoutPutsThem) {
   EXPECT_EQ(QFontInfo(w->Tf_SdPassword()->font()).family(), system);
   EXPECT_EQ(QFontInfo(w->Lbx_ShowData()->font()).family(), system);
   EXPECT_EQ(w->Lbx_ShowData()->font().pointSizeF(), QApplication::font().pointSizeF());
-  EXPECT_EQ(w->Dcb_SdArea()->font().family(), "Consolas");
+  EXPECT_EQ(w->Dcb_SdArea()->font().family(), Fonts::Consolas(14).family());
   EXPECT_EQ(w->Dcb_SdAddress()->font(), w->Dcb_SdArea()->font());
   // Texts are never clipped: labels (13 points where they fit) and the
   // longest area name in its popup.
