@@ -1,7 +1,12 @@
 #include "device/link/FirmwareFile.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+
+#include "datafile/RegularFile.h"
 
 namespace kzp {
 
@@ -18,6 +23,24 @@ bool FirmwareAccepted(const FirmwareStore& store) {
   return store.FirmwareLine >= 1 && store.FirmwareLine <= FirmwareMaxLine;
 }
 
+std::string FirmwareRejectionText(FirmwareVerdict verdict) {
+  switch (verdict) {
+    case FirmwareVerdict::TooFewLines:
+      return "The firmware file has fewer than 2 lines.";
+    case FirmwareVerdict::TooManyLines:
+      return "The firmware file has more than 17,999 lines.";
+    case FirmwareVerdict::LineTooLong:
+      return "The firmware file has a line longer than 51 bytes.";
+    case FirmwareVerdict::Unreadable:
+    case FirmwareVerdict::ReadFailed:
+      return "The firmware file could not be read.";
+    case FirmwareVerdict::Accepted:
+    case FirmwareVerdict::Missing:
+      break;
+  }
+  return {};
+}
+
 FirmwareReader::FirmwareReader(FirmwareStore& store, std::function<void(int)> progress)
     : store_(store), progress_(std::move(progress)) {
   store_.Clear();
@@ -26,6 +49,14 @@ FirmwareReader::FirmwareReader(FirmwareStore& store, std::function<void(int)> pr
 bool FirmwareReader::Feed(const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     if (ended_ || overlong_ || full_) return false;
+    if (unclosed_) {
+      // Nothing more is stored; only whether a 0xF7 still comes matters.
+      if (std::memchr(data + i, 0xF7, size - i) != nullptr) {
+        overlong_ = true;
+        return false;
+      }
+      return true;
+    }
     const std::uint8_t b = data[i];
     const auto n = static_cast<std::size_t>(line_);
     auto& row = store_.FirmwareBuffer[n];
@@ -46,9 +77,10 @@ bool FirmwareReader::Feed(const std::uint8_t* data, std::size_t size) {
         return false;
       }
     } else if (column_ == FirmwareColumns - 1) {
-      // No 0xF7 within 51 bytes: the line cannot be sent as one report.
-      overlong_ = true;
-      return false;
+      // No 0xF7 within 51 bytes: a line that cannot be sent as one report,
+      // unless no 0xF7 follows at all and these are the bytes after the last
+      // line, which are no line.
+      unclosed_ = true;
     } else {
       ++column_;
     }
@@ -61,8 +93,21 @@ bool FirmwareReader::Feed(const std::uint8_t* data, std::size_t size) {
   return !(ended_ || overlong_ || full_);
 }
 
+void FirmwareReader::Fail() {
+  failed_ = true;
+  Finish();
+}
+
+FirmwareVerdict FirmwareReader::Verdict() const {
+  if (failed_) return FirmwareVerdict::ReadFailed;
+  if (overlong_) return FirmwareVerdict::LineTooLong;
+  if (full_ || line_ - 1 > FirmwareMaxLine) return FirmwareVerdict::TooManyLines;
+  if (line_ - 1 < 1) return FirmwareVerdict::TooFewLines;
+  return FirmwareVerdict::Accepted;
+}
+
 void FirmwareReader::Finish() {
-  if (overlong_) {
+  if (overlong_ || failed_) {
     store_.Clear();
     store_.FirmwareLine = -1;
   } else {
@@ -70,19 +115,34 @@ void FirmwareReader::Finish() {
   }
 }
 
-bool ReadFirmwareFile(const std::string& path, FirmwareStore& store, const std::function<void(int)>& progress) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+FirmwareVerdict ReadFirmwareFile(const std::string& path, FirmwareStore& store,
+                                 const std::function<void(int)>& progress) {
+  RegularFile file = OpenRegularFile(path.c_str());
+  if (!file) return file.missing ? FirmwareVerdict::Missing : FirmwareVerdict::Unreadable;
   FirmwareReader reader(store, progress);
-  std::vector<char> chunk(1 << 16);
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
+  std::vector<std::uint8_t> chunk(std::size_t{1} << 16);
+  // The length taken at opening bounds the read: a file that keeps growing
+  // cannot hold the program.
+  std::int64_t left = file.size;
+  bool failed = false;
+  while (left > 0) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
+    const ssize_t got = ::read(file.fd, chunk.data(), want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      failed = true;
+      break;
+    }
     if (got == 0) break;
-    if (!reader.Feed(reinterpret_cast<const std::uint8_t*>(chunk.data()), got)) break;
+    left -= got;
+    if (!reader.Feed(chunk.data(), static_cast<std::size_t>(got))) break;
   }
-  reader.Finish();
-  return true;
+  ::close(file.fd);
+  if (failed)
+    reader.Fail();
+  else
+    reader.Finish();
+  return reader.Verdict();
 }
 
 }  // namespace kzp

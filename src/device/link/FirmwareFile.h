@@ -31,10 +31,28 @@ struct FirmwareStore {
 // Whether the store holds a file UPDATE may send: 2 to 17,999 lines.
 bool FirmwareAccepted(const FirmwareStore& store);
 
+// What reading a chosen file came to. Missing and Unreadable leave the store
+// as it was; ReadFailed leaves it empty.
+enum class FirmwareVerdict {
+  Accepted,
+  TooFewLines,
+  TooManyLines,
+  LineTooLong,
+  Unreadable,  // not a regular file, or it cannot be opened
+  ReadFailed,  // reading broke off partway
+  Missing,     // nothing of that name
+};
+
+// The warning for a rejected file; empty for Accepted and Missing, which
+// show none.
+std::string FirmwareRejectionText(FirmwareVerdict verdict);
+
 // Reads a file's bytes line by line into the store, chunk by chunk. Reading
 // stops after the end line (bytes 8 and 9 "0" "1"). A line without 0xF7
-// within 51 bytes rejects the whole file. Once more lines have come than
-// the store holds, the file cannot be accepted and reading stops.
+// within 51 bytes rejects the whole file; bytes after the last 0xF7 are no
+// line, however many there are, and neither count nor reject. Once more
+// lines have come than the store holds, the file cannot be accepted and
+// reading stops.
 class FirmwareReader {
  public:
   // `progress` receives each even percentage to show (2, 4, ... 100).
@@ -43,8 +61,12 @@ class FirmwareReader {
   bool Feed(const std::uint8_t* data, std::size_t size);
   // Sets FirmwareLine; clears the store of a rejected file.
   void Finish();
+  // For a read that broke off: clears the store, FirmwareLine -1.
+  void Fail();
   bool Overlong() const { return overlong_; }
   bool EndLineFound() const { return ended_; }
+  // Once finished: whether the file is accepted, or why not.
+  FirmwareVerdict Verdict() const;
 
  private:
   FirmwareStore& store_;
@@ -55,11 +77,16 @@ class FirmwareReader {
   bool ended_ = false;
   bool overlong_ = false;
   bool full_ = false;
+  // 51 bytes without 0xF7: an overlong line if a 0xF7 still follows,
+  // otherwise the bytes after the last line.
+  bool unclosed_ = false;
+  bool failed_ = false;
 };
 
-// Reads the file at `path` whole through a FirmwareReader. Returns false
-// when the file cannot be opened (the store is then untouched).
-bool ReadFirmwareFile(const std::string& path, FirmwareStore& store,
-                      const std::function<void(int)>& progress = {});
+// Reads the file at `path` through a FirmwareReader, never more than the
+// length it had when opened. Anything but a regular file is refused before
+// a byte is read, so that a FIFO or a device cannot stall the program.
+FirmwareVerdict ReadFirmwareFile(const std::string& path, FirmwareStore& store,
+                                 const std::function<void(int)>& progress = {});
 
 }  // namespace kzp

@@ -408,19 +408,27 @@ void TransferEngine::Btn_TransOpenF_Action() {
   }
   const std::optional<std::string> path = host_.ChooseFirmwareFile();
   if (Closing()) return;
+  FirmwareVerdict verdict = FirmwareVerdict::Missing;
   std::error_code ec;
-  if (path && std::filesystem::is_regular_file(*path, ec)) {
+  if (path && std::filesystem::exists(*path, ec)) {
     host_.SetProgress(0);
-    const bool read = ReadFirmwareFile(*path, firmware_, [this](int p) {
+    verdict = ReadFirmwareFile(*path, firmware_, [this](int p) {
       host_.SetProgress(p);
       host_.SetPercent(PercentText(p));
     });
-    if (read) host_.SetStatus("Firmware File : " + std::filesystem::path(*path).filename().string());
+    // A file that was read is named, accepted or not; one that could not be
+    // opened left the previous file in place.
+    if (verdict != FirmwareVerdict::Missing && verdict != FirmwareVerdict::Unreadable)
+      host_.SetStatus("Firmware File : " + std::filesystem::path(*path).filename().string());
   }
   state_.HaveFirmware = state_.EnBtnUpdate = FirmwareAccepted(firmware_);
   host_.ControlBtn();
   host_.WaitMs(2000);
   if (Closing()) return;
+  if (const std::string why = FirmwareRejectionText(verdict); !why.empty()) {
+    host_.Warn(why);
+    if (Closing()) return;
+  }
   host_.SetProgress(0);
   host_.SetPercent("");
   host_.SetPollRunning(true);

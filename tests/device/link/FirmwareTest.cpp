@@ -1,10 +1,25 @@
 // Reading a firmware file, and the firmware OPEN command around it.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <future>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "FirmwareFiles.h"
 #include "LinkFixture.h"
+#include "support/FileTraps.h"
+
+namespace kzp {
+// Names the verdict in failure messages.
+void PrintTo(FirmwareVerdict v, std::ostream* os) {
+  static const char* const names[] = {"Accepted",   "TooFewLines", "TooManyLines", "LineTooLong",
+                                      "Unreadable", "ReadFailed",  "Missing"};
+  *os << names[static_cast<int>(v)];
+}
+}  // namespace kzp
 
 namespace kzp::test {
 namespace {
@@ -13,6 +28,7 @@ struct ReadResult {
   std::int64_t line;
   bool accepted;
   std::vector<int> shown;
+  FirmwareVerdict verdict;
 };
 
 ReadResult ReadBytes(FirmwareStore& store, const Bytes& bytes, std::size_t chunk = 0) {
@@ -24,6 +40,7 @@ ReadResult ReadBytes(FirmwareStore& store, const Bytes& bytes, std::size_t chunk
   reader.Finish();
   r.line = store.FirmwareLine;
   r.accepted = FirmwareAccepted(store);
+  r.verdict = reader.Verdict();
   return r;
 }
 
@@ -36,35 +53,46 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 Bytes Repeat(std::size_t n, std::uint8_t b) { return Bytes(n, b); }
 
 TEST(FirmwareReaderTest, LineCountsAndAcceptance) {
+  using V = FirmwareVerdict;
   struct Case {
     const char* name;
     Bytes bytes;
     std::int64_t line;
-    bool accepted;
+    V verdict;
   } cases[] = {
-      {"empty", {}, -1, false},
-      {"no 0xF7 at all", Repeat(40, 'x'), -1, false},
-      {"one line", FirmwareBytes(1), 0, false},
-      {"two lines", FirmwareBytes(2), 1, true},
-      {"two lines without end line", FirmwareBytes(2, false), 1, true},
-      {"17,999 lines", FirmwareBytes(17999), 17998, true},
-      {"18,000 lines", FirmwareBytes(18000), 17999, false},
-      {"end line followed by more", Concat({FirmwareBytes(4), FirmwareBytes(9)}), 3, true},
-      {"bytes after the last 0xF7", Concat({FirmwareBytes(3, false), Repeat(20, 'y')}), 2, true},
-      {"a 51-byte line fits", Concat({FirmwareBytes(2, false), Repeat(50, 'z'), {0xF7}}), 2, true},
-      {"a 52-byte line rejects the file", Concat({FirmwareBytes(2, false), Repeat(51, 'z'), {0xF7}}), -1, false},
-      {"51 bytes without 0xF7 at the end", Concat({FirmwareBytes(5, false), Repeat(51, 'z')}), -1, false},
+      {"empty", {}, -1, V::TooFewLines},
+      {"no 0xF7 at all", Repeat(40, 'x'), -1, V::TooFewLines},
+      {"only bytes that are no line", Repeat(5000, 'x'), -1, V::TooFewLines},
+      {"one line", FirmwareBytes(1), 0, V::TooFewLines},
+      {"two lines", FirmwareBytes(2), 1, V::Accepted},
+      {"two lines without end line", FirmwareBytes(2, false), 1, V::Accepted},
+      {"17,999 lines", FirmwareBytes(17999), 17998, V::Accepted},
+      {"18,000 lines", FirmwareBytes(18000), 17999, V::TooManyLines},
+      {"end line followed by more", Concat({FirmwareBytes(4), FirmwareBytes(9)}), 3, V::Accepted},
+      {"bytes after the last 0xF7", Concat({FirmwareBytes(3, false), Repeat(20, 'y')}), 2, V::Accepted},
+      {"51 bytes after the last 0xF7", Concat({FirmwareBytes(5, false), Repeat(51, 'z')}), 4, V::Accepted},
+      {"4 MB after the last 0xF7", Concat({FirmwareBytes(5, false), Repeat(4 << 20, 'z')}), 4, V::Accepted},
+      {"bytes after the last 0xF7 of a one-line file", Concat({FirmwareBytes(1), Repeat(300, 'z')}), 0,
+       V::TooFewLines},
+      {"a 51-byte line fits", Concat({FirmwareBytes(2, false), Repeat(50, 'z'), {0xF7}}), 2, V::Accepted},
+      {"a 52-byte line rejects the file", Concat({FirmwareBytes(2, false), Repeat(51, 'z'), {0xF7}}), -1,
+       V::LineTooLong},
+      {"an overlong line closed far away", Concat({FirmwareBytes(2, false), Repeat(70000, 'z'), {0xF7}}), -1,
+       V::LineTooLong},
+      {"an overlong line, then bytes that are no line",
+       Concat({FirmwareBytes(2, false), Repeat(60, 'z'), {0xF7}, Repeat(60, 'z')}), -1, V::LineTooLong},
       {"an overlong line after the end line is never read",
-       Concat({FirmwareBytes(3), Repeat(80, 'z'), {0xF7}}), 2, true},
-      {"a lone 0xF7 is a line", Bytes{0xF7, 0xF7, 0xF7}, 2, true},
-      {"more lines than the store holds", FirmwareBytes(25000, false), FirmwareRows - 1, false},
+       Concat({FirmwareBytes(3), Repeat(80, 'z'), {0xF7}}), 2, V::Accepted},
+      {"a lone 0xF7 is a line", Bytes{0xF7, 0xF7, 0xF7}, 2, V::Accepted},
+      {"more lines than the store holds", FirmwareBytes(25000, false), FirmwareRows - 1, V::TooManyLines},
   };
   FirmwareStore store;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ReadResult r = ReadBytes(store, c.bytes);
     EXPECT_EQ(r.line, c.line);
-    EXPECT_EQ(r.accepted, c.accepted);
+    EXPECT_EQ(r.accepted, c.verdict == V::Accepted);
+    EXPECT_EQ(r.verdict, c.verdict);
   }
 }
 
@@ -119,25 +147,72 @@ TEST(FirmwareReaderTest, ProgressShowsEvenPercentages) {
 }
 
 TEST(FirmwareReaderTest, ChunksDoNotMatter) {
-  const Bytes bytes = Concat({FirmwareBytes(300, false), Repeat(30, 'r'), {0xF7}, FirmwareBytes(20)});
-  FirmwareStore whole;
-  const ReadResult w = ReadBytes(whole, bytes);
-  for (std::size_t chunk : {1u, 7u, 13u, 4096u}) {
-    SCOPED_TRACE(chunk);
-    FirmwareStore store;
-    const ReadResult r = ReadBytes(store, bytes, chunk);
-    EXPECT_EQ(r.line, w.line);
-    EXPECT_EQ(r.shown, w.shown);
-    EXPECT_TRUE(store.FirmwareBuffer == whole.FirmwareBuffer);
-    EXPECT_TRUE(store.FirmwareRow == whole.FirmwareRow);
+  const Bytes files[] = {
+      Concat({FirmwareBytes(300, false), Repeat(30, 'r'), {0xF7}, FirmwareBytes(20)}),
+      Concat({FirmwareBytes(300, false), Repeat(200, 'r')}),
+      Concat({FirmwareBytes(300, false), Repeat(200, 'r'), {0xF7}, Repeat(20, 'r')}),
+  };
+  for (const Bytes& bytes : files) {
+    FirmwareStore whole;
+    const ReadResult w = ReadBytes(whole, bytes);
+    for (std::size_t chunk : {1u, 7u, 13u, 4096u}) {
+      SCOPED_TRACE(chunk);
+      FirmwareStore store;
+      const ReadResult r = ReadBytes(store, bytes, chunk);
+      EXPECT_EQ(r.line, w.line);
+      EXPECT_EQ(r.verdict, w.verdict);
+      EXPECT_EQ(r.shown, w.shown);
+      EXPECT_TRUE(store.FirmwareBuffer == whole.FirmwareBuffer);
+      EXPECT_TRUE(store.FirmwareRow == whole.FirmwareRow);
+    }
   }
 }
 
 TEST(FirmwareReaderTest, MissingFileLeavesTheStoreAlone) {
   FirmwareStore store;
   ReadBytes(store, FirmwareBytes(30));
-  EXPECT_FALSE(ReadFirmwareFile(::testing::TempDir() + "no-such-firmware.qvf", store));
+  EXPECT_EQ(ReadFirmwareFile(::testing::TempDir() + "no-such-firmware.qvf", store), FirmwareVerdict::Missing);
   EXPECT_EQ(store.FirmwareLine, 29);
+}
+
+// A file is read whole from disk as fed in chunks; anything but a regular
+// file is refused before a byte is read, without waiting on it, and leaves
+// the store as it was.
+TEST(FirmwareReaderTest, ReadsOnlyRegularFiles) {
+  TempFolder temp;
+  const std::string tail = WriteTempFile("tail.qvf", Concat({FirmwareBytes(3, false), Repeat(3 << 20, 'z')}));
+  const std::string dir = (TestFolder() / "folder.qvf").string();
+  std::filesystem::create_directories(dir);
+  const std::string locked = WriteTempFile("locked.qvf", FirmwareBytes(8));
+  ::chmod(locked.c_str(), 0);
+  StuckFifo fifo((TestFolder() / "fifo.qvf").string());
+  ASSERT_TRUE(fifo.Made());
+
+  FirmwareStore store;
+  EXPECT_EQ(ReadFirmwareFile(tail, store), FirmwareVerdict::Accepted);
+  EXPECT_EQ(store.FirmwareLine, 2);
+  struct Case {
+    const char* name;
+    std::string path;
+  } refused[] = {{"a FIFO", fifo.Path()}, {"a folder", dir}, {"a device", "/dev/zero"}, {"no permission", locked}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    const auto start = std::chrono::steady_clock::now();
+    // On a thread of its own, so that a reader stuck on the FIFO is let go
+    // by the watchdog and fails the test instead of hanging it.
+    auto read = std::async(std::launch::async, [&]() -> std::optional<FirmwareVerdict> {
+      PermissionBitsBind bits;
+      if (!bits.Active() && c.path == locked) return std::nullopt;  // root that keeps its override
+      return ReadFirmwareFile(c.path, store);
+    });
+    const std::optional<FirmwareVerdict> verdict = read.get();
+    if (!verdict) continue;
+    EXPECT_EQ(*verdict, FirmwareVerdict::Unreadable);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(store.FirmwareLine, 2);
+    EXPECT_TRUE(FirmwareAccepted(store));
+  }
+  EXPECT_FALSE(fifo.Released()) << "a reader waited on the FIFO";
 }
 
 // The firmware OPEN command.
@@ -162,29 +237,78 @@ TEST_F(FirmwareOpenTest, AcceptedFileLightsUpdate) {
   EXPECT_TRUE(sim.writes.empty());  // reading a file never talks to the controller
 }
 
-TEST_F(FirmwareOpenTest, RejectedFilesAreNamedButLeaveUpdateUnlit) {
+TEST_F(FirmwareOpenTest, RejectedFilesAreNamedAndSayWhyAfterTheWait) {
   struct Case {
     const char* name;
     Bytes bytes;
+    const char* why;
   } cases[] = {
-      {"empty", {}},
-      {"one line", FirmwareBytes(1)},
-      {"too many lines", FirmwareBytes(18000)},
-      {"overlong line", Concat({FirmwareBytes(40, false), Repeat(52, 'z'), {0xF7}, FirmwareBytes(2)})},
+      {"empty", {}, "The firmware file has fewer than 2 lines."},
+      {"one line", FirmwareBytes(1), "The firmware file has fewer than 2 lines."},
+      {"one line and bytes that are no line", Concat({FirmwareBytes(1), Repeat(500, 'z')}),
+       "The firmware file has fewer than 2 lines."},
+      {"too many lines", FirmwareBytes(18000), "The firmware file has more than 17,999 lines."},
+      {"more lines than the store holds", FirmwareBytes(22000, false),
+       "The firmware file has more than 17,999 lines."},
+      {"overlong line", Concat({FirmwareBytes(40, false), Repeat(52, 'z'), {0xF7}, FirmwareBytes(2)}),
+       "The firmware file has a line longer than 51 bytes."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host.firmwarePath = WriteTempFile("fw.qvf", FirmwareBytes(10));
+    host.log.clear();
     engine.Btn_TransOpenF_Action();
     ASSERT_TRUE(engine.State().EnBtnUpdate);
+    ASSERT_TRUE(host.Boxes().empty());
     host.firmwarePath = WriteTempFile("rejected.qvf", c.bytes);
     host.status.clear();
+    host.log.clear();
     engine.Btn_TransOpenF_Action();
     EXPECT_EQ(host.status, "Firmware File : rejected.qvf");
     EXPECT_FALSE(engine.State().EnBtnUpdate);
     EXPECT_FALSE(engine.State().HaveFirmware);
     EXPECT_FALSE(FirmwareAccepted(engine.Firmware()));
+    // One box, after the wait, before the poll comes back.
+    const std::vector<std::string> tail(host.log.end() - 5, host.log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"wait:2000", std::string("warn:") + c.why, "progress:0", "percent:",
+                                              "poll:1"}));
+    EXPECT_EQ(host.Boxes().size(), 1u);
   }
+}
+
+TEST_F(FirmwareOpenTest, AcceptedFileWithBytesAfterItsLastLine) {
+  host.firmwarePath = WriteTempFile("tail.qvf", Concat({FirmwareBytes(30, false), Repeat(2 << 20, 'z')}));
+  engine.Btn_TransOpenF_Action();
+  EXPECT_EQ(engine.Firmware().FirmwareLine, 29);
+  EXPECT_TRUE(engine.State().EnBtnUpdate);
+  EXPECT_TRUE(host.Boxes().empty());
+}
+
+// A FIFO, a folder or a device is refused before it is read: no waiting on
+// it, the warning of a file that cannot be read, and the previous file kept.
+TEST_F(FirmwareOpenTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  std::filesystem::create_directories(TestFolder());
+  StuckFifo fifo((TestFolder() / "fifo.qvf").string());
+  ASSERT_TRUE(fifo.Made());
+  const std::string folder = (TestFolder() / "folder.qvf").string();
+  std::filesystem::create_directories(folder);
+  for (const std::string& path : {fifo.Path(), folder, std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    host.firmwarePath = WriteTempFile("kept.qvf", FirmwareBytes(50));
+    engine.Btn_TransOpenF_Action();
+    host.firmwarePath = path;
+    host.log.clear();
+    const auto start = std::chrono::steady_clock::now();
+    engine.Btn_TransOpenF_Action();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"poll:0", "choose", "progress:0", "controlbtn", "wait:2000",
+                                                  "warn:The firmware file could not be read.", "progress:0",
+                                                  "percent:", "poll:1"}));
+    EXPECT_EQ(host.status, "Firmware File : kept.qvf");
+    EXPECT_EQ(engine.Firmware().FirmwareLine, 49);
+    EXPECT_TRUE(engine.State().EnBtnUpdate);
+  }
+  EXPECT_FALSE(fifo.Released()) << "firmware OPEN waited on the FIFO";
 }
 
 TEST_F(FirmwareOpenTest, CancelOrMissingFileKeepsThePreviousFile) {

@@ -1,0 +1,106 @@
+// Files that trap careless readers and writers, for tests of the commands
+// that open what the user chose.
+#pragma once
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace kzp::test {
+
+// A FIFO nobody writes to. Opening it for reading, or reading it, waits for a
+// writer; after `patience` a watchdog becomes that writer for a moment, so
+// that code which waits on it ends (and the test fails on Released())
+// instead of hanging.
+class StuckFifo {
+ public:
+  explicit StuckFifo(std::string path, std::chrono::milliseconds patience = std::chrono::seconds(5))
+      : path_(std::move(path)) {
+    made_ = ::mkfifo(path_.c_str(), 0644) == 0;
+    if (made_) watchdog_ = std::thread([this, patience] { Watch(patience); });
+  }
+  ~StuckFifo() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (watchdog_.joinable()) watchdog_.join();
+    if (made_) ::unlink(path_.c_str());
+  }
+  StuckFifo(const StuckFifo&) = delete;
+  StuckFifo& operator=(const StuckFifo&) = delete;
+
+  const std::string& Path() const { return path_; }
+  bool Made() const { return made_; }
+  // Whether a reader was found waiting and had to be let go.
+  bool Released() const { return released_; }
+
+ private:
+  void Watch(std::chrono::milliseconds patience) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (wake_.wait_for(lock, patience, [this] { return stop_; })) return;
+    // From now on every waiting reader is let go at once.
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_; })) {
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        released_ = true;
+        ::close(fd);
+      }
+    }
+  }
+
+  std::string path_;
+  bool made_ = false;
+  std::atomic<bool> released_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread watchdog_;
+};
+
+// Makes permission bits bind the calling thread although it runs as root:
+// drops the capabilities that override them from its effective set while the
+// object lives. Active() is false when they could not be dropped; the bits
+// then bind only an ordinary user.
+class PermissionBitsBind {
+ public:
+  PermissionBitsBind() {
+    if (::geteuid() != 0) {
+      active_ = true;
+      return;
+    }
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    header_.pid = 0;
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+      lowered[cap / 32].effective &= ~(1u << (cap % 32));
+    dropped_ = active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~PermissionBitsBind() {
+    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  PermissionBitsBind(const PermissionBitsBind&) = delete;
+  PermissionBitsBind& operator=(const PermissionBitsBind&) = delete;
+
+  bool Active() const { return active_; }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool active_ = false;
+  bool dropped_ = false;
+};
+
+}  // namespace kzp::test
