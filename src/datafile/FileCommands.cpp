@@ -9,6 +9,7 @@
 
 #include "app/MainApi.h"
 #include "datafile/DataFile.h"
+#include "datafile/RegularFile.h"
 #include "model/Module1.h"
 #include "ui/Dialogs.h"
 
@@ -54,13 +55,18 @@ void FileCommands::Btn_TransOpen_Action() {
   ChkBitError = 0;
   if (path.isEmpty() || !QFileInfo::exists(path)) return;
 
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Anything but a regular file (a FIFO would hold the program until some
+  // writer came) is refused before a byte is read.
+  const kzp::RegularFile opened = kzp::OpenRegularFile(QFile::encodeName(path).constData());
+  QFile file;
+  if (!opened || !file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (opened) ::close(opened.fd);
     ChkBitError = 1;
-    Warn(Failure(OpenFailedText, path, file.errorString()));
+    Warn(Failure(OpenFailedText, path,
+                 opened ? file.errorString() : QString::fromLocal8Bit(opened.error.c_str())));
     return;
   }
-  const qint64 length = file.size();
+  const qint64 length = opened.size;
   if (length != static_cast<qint64>(DataFileSize)) {
     ChkBitError = 1;
     ErrorString = WrongSizeText(static_cast<std::size_t>(length < 0 ? 0 : length));

@@ -15,7 +15,9 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <deque>
@@ -26,6 +28,7 @@
 #include "datafile/DataFile.h"
 #include "datafile/FileCommands.h"
 #include "datafile/ImagePattern.h"
+#include "support/FileTraps.h"
 #include "ui/Dialogs.h"
 
 namespace {
@@ -297,6 +300,49 @@ TEST_F(FileCommandsTest, OpenOfSomethingThatCannotBeReadSaysSo) {
   EXPECT_TRUE(ui_.warnings[0].startsWith("The file could not be")) << ui_.warnings[0].toStdString();
   EXPECT_EQ(ChkBitError, 1);
   EXPECT_EQ(main_.loadCalls, 0);
+  EXPECT_TRUE(Image == *live_);
+}
+
+// A FIFO would hold the program at open until something wrote into it; a
+// device has no length to check. Both are refused before a byte is read,
+// with the warning of a file that cannot be opened.
+TEST_F(FileCommandsTest, OpenOfWhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  kzp::test::StuckFifo fifo(Path("fifo.qvd").toStdString());
+  ASSERT_TRUE(fifo.Made());
+  BufferIn.fill(0x55);
+  for (const QString& path : {QString::fromStdString(fifo.Path()), QStringLiteral("/dev/zero")}) {
+    SCOPED_TRACE(path.toStdString());
+    ui_.path = path;
+    ui_.warnings.clear();
+    const auto start = std::chrono::steady_clock::now();
+    cmd_.Btn_TransOpen_Action();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_EQ(ui_.warnings.size(), 1);
+    EXPECT_TRUE(ui_.warnings[0].startsWith("The file could not be opened.")) << ui_.warnings[0].toStdString();
+    EXPECT_TRUE(ui_.warnings[0].contains(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(ui_.warnings[0].contains("Not a regular file"));
+    EXPECT_EQ(ChkBitError, 1);
+    EXPECT_EQ(main_.loadCalls, 0);
+    EXPECT_TRUE(Image == *live_);
+    EXPECT_EQ(BufferIn[0], 0x55);
+  }
+  EXPECT_FALSE(fifo.Released()) << "OPEN waited on the FIFO";
+}
+
+TEST_F(FileCommandsTest, OpenWithoutPermissionSaysSo) {
+  const QByteArray good = FileOf(CleanPattern(27));
+  ui_.path = Path("locked.qvd");
+  ASSERT_TRUE(WriteAll(ui_.path, good));
+  ASSERT_EQ(::chmod(QFile::encodeName(ui_.path).constData(), 0), 0);
+  {
+    kzp::test::PermissionBitsBind bits;
+    if (!bits.Active()) GTEST_SKIP() << "permission bits do not bind this user";
+    cmd_.Btn_TransOpen_Action();
+  }
+  ASSERT_EQ(ui_.warnings.size(), 1);
+  EXPECT_TRUE(ui_.warnings[0].startsWith("The file could not be opened.")) << ui_.warnings[0].toStdString();
+  EXPECT_TRUE(ui_.warnings[0].contains(QString::fromLocal8Bit(std::strerror(EACCES))));
+  EXPECT_EQ(ChkBitError, 1);
   EXPECT_TRUE(Image == *live_);
 }
 
