@@ -109,7 +109,10 @@ void FileCommands::Btn_TransSave_Action() {
 
   // The new image goes to a temporary file beside the target and replaces it
   // only once it is complete, so a failed save leaves the old file as it was.
+  // Only where the folder refuses that temporary file while the file itself
+  // may be written is the file written in place.
   QSaveFile file(path);
+  file.setDirectWriteFallback(true);
   bool written = file.open(QIODevice::WriteOnly);
   if (written)
     written = file.write(reinterpret_cast<const char*>(BufferOut.data()), static_cast<qint64>(DataFileSize)) ==

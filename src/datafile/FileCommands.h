@@ -26,7 +26,9 @@ class FileCommands {
   // OPEN: a chosen data file replaces all ten tables once every frame passed.
   void Btn_TransOpen_Action();
   // SAVE: the image of the tables as they are now, written whole or not at
-  // all; an existing file is replaced only by a complete new one.
+  // all; an existing file is replaced only by a complete new one, except in a
+  // folder the user may not write to, where a writable file is rewritten in
+  // place.
   void Btn_TransSave_Action();
 
   // True while one of the commands runs (its modal boxes and dialogs spin the

@@ -223,6 +223,71 @@ TEST_F(FileCommandsTest, SaveIntoAPlaceThatCannotHoldTheFileSaysSo) {
   EXPECT_TRUE(QFileInfo(Path("folder.qvd")).isDir());
 }
 
+// A folder the user may not write to: QSaveFile cannot put its temporary
+// file there, so a writable file is rewritten in place; nothing else is.
+TEST_F(FileCommandsTest, SaveInAReadOnlyFolderWritesAWritableFileInPlace) {
+  struct Case {
+    const char* name;
+    qsizetype oldSize;  // -1: no file yet
+    mode_t mode;
+    bool sizeLimit;  // writing fails halfway, like a full disk
+    bool saved;
+  } cases[] = {
+      {"a writable file", 300000, 0644, false, true},
+      {"a short writable file", 10, 0644, false, true},
+      {"a writable file, write fails", 300000, 0644, true, false},
+      {"a write-protected file", 300000, 0444, false, false},
+      {"no file yet", -1, 0644, false, false},
+  };
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("ro"));
+  const QString folder = Path("ro");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_.path = folder + "/edit.qvd";
+    QFile::remove(ui_.path);
+    const QByteArray old(c.oldSize < 0 ? 0 : c.oldSize, 'x');
+    if (c.oldSize >= 0) {
+      ASSERT_TRUE(WriteAll(ui_.path, old));
+      ASSERT_EQ(::chmod(QFile::encodeName(ui_.path).constData(), c.mode), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    ui_.warnings.clear();
+    {
+      kzp::test::PermissionBitsBind bits;
+      if (!bits.Active()) {
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        GTEST_SKIP() << "permission bits do not bind this user";
+      }
+      struct rlimit saved {};
+      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+      auto previous = std::signal(SIGXFSZ, SIG_IGN);
+      if (c.sizeLimit) {
+        struct rlimit small = saved;
+        small.rlim_cur = 100000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+      }
+      cmd_.Btn_TransSave_Action();
+      setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, previous);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+    if (c.saved) {
+      EXPECT_TRUE(ui_.warnings.isEmpty()) << ui_.warnings.join("|").toStdString();
+      EXPECT_TRUE(ReadAll(ui_.path) == FileOf(Image));
+    } else {
+      ASSERT_EQ(ui_.warnings.size(), 1);
+      EXPECT_TRUE(ui_.warnings[0].startsWith("The file could not be saved.")) << ui_.warnings[0].toStdString();
+      EXPECT_TRUE(ui_.warnings[0].contains("edit.qvd"));
+      if (!c.sizeLimit) {
+        EXPECT_TRUE(ReadAll(ui_.path) == old) << "a refused save changed the file";
+      }
+    }
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, c.oldSize < 0 ? QStringList{} : QStringList{"edit.qvd"});
+  }
+}
+
 // ---- OPEN ----
 
 TEST_F(FileCommandsTest, SaveThenOpenRestoresTheTablesAndRedisplays) {
