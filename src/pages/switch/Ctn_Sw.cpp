@@ -513,15 +513,14 @@ void Ctn_Sw::DisplayProp(std::int64_t) {
   half->SetListIndex(NorHld == 0 ? 0 : 1);
   const std::int64_t typeIndex = CodeToIndex(typeList, TypeSw);
   type->SetListIndex(static_cast<int>(typeIndex));
-  // A type that this half's list does not offer (loaded data) shows no
-  // selection and no parameters: nothing of it can be edited but the type.
-  // A code above the last action type is the exception: like "Page+" ..
-  // "Pst.BPM-" it has an LED colour and no parameter, so its LED stays
-  // visible and editable.
+  // A type that this half's list does not offer (loaded data: "Preset",
+  // "IA" or "Tap Tempo" in the Hold half) shows no selection in the type
+  // popup, yet its LED and parameters stay visible and editable as for any
+  // half. A code above the last action type has, like "Page+" .. "Pst.BPM-",
+  // an LED colour and no parameter.
   const bool beyond = TypeSw > SwType::PstBpmMinus;
-  const bool known = typeIndex >= 0 || beyond;
   const std::int64_t shownType = beyond ? SwType::PagePlus : TypeSw;
-  const int inUse = known ? SwPropPairsInUse(shownType) : 2;
+  const int inUse = SwPropPairsInUse(shownType);
   const Byte* row = ValidRow(AddSw) ? DataSw[AddSw] : nullptr;
   const int b = HalfBase();
   const std::int64_t prm = row ? row[b + HalfOfs::Prm] : 0;
@@ -531,7 +530,7 @@ void Ctn_Sw::DisplayProp(std::int64_t) {
     led->SetListIndex(static_cast<int>(CodeToIndex(ListId::Led, row ? row[b + HalfOfs::Led] : 0)));
   }
   for (int pair = 3; pair <= 6; ++pair)
-    Pick(SelLbl_SwProp, pair - 1, lblSwProp_)->setText(known ? Latin(SwPropLabel(shownType, pair)) : kNull);
+    Pick(SelLbl_SwProp, pair - 1, lblSwProp_)->setText(Latin(SwPropLabel(shownType, pair)));
   ListId paramList;
   if (inUse >= 4 && SwParamList(TypeSw, paramList)) {
     Popup* param = Pick(SelDcb_SwProp, 3, dcbSwProp_);
