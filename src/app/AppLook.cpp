@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QStyleFactory>
 
+#include "ui/Fonts.h"
+
 void ApplyAppLook(QApplication& app) {
   app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QPalette dark;
@@ -22,4 +24,9 @@ void ApplyAppLook(QApplication& app) {
   dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x60, 0x60, 0x60));
   dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x60, 0x60, 0x60));
   QApplication::setPalette(dark);
+  // The toolkit's own texts (message boxes, file dialogs) in the face the
+  // pages' captions use.
+  QFont font = QApplication::font();
+  font.setFamily(Fonts::SystemFamily());
+  QApplication::setFont(font);
 }

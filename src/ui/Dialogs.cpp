@@ -9,6 +9,10 @@
 
 namespace Dialogs {
 
+// A box has no title. Left empty, the window system is given the program's
+// name instead; a blank is shown as nothing.
+const QString kNoTitle = QStringLiteral(" ");
+
 namespace {
 Responder* g_current = nullptr;
 
@@ -58,6 +62,7 @@ Answer Message(const QString& text, Buttons buttons, Icon icon, QWidget* parent)
   QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Information, QString(), text,
                   buttons == Buttons::Ok ? QMessageBox::Ok : (QMessageBox::Ok | QMessageBox::Cancel), parent);
   box.setDefaultButton(QMessageBox::Ok);
+  box.setWindowTitle(kNoTitle);
   const int res = box.exec();
   return res == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }

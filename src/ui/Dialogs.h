@@ -33,7 +33,11 @@ struct Shown {
   QStringList menuItems;                  // texts of the menu's actions, in order
 };
 
-// Shows a modal message box; returns the button pressed (Ok for a box with OK only).
+// The title of a message box: it shows none.
+extern const QString kNoTitle;
+
+// Shows a modal message box with no title; returns the button pressed (Ok for
+// a box with OK only).
 Answer Message(const QString& text, Buttons buttons, Icon icon, QWidget* parent = nullptr);
 
 // Asks for an existing file with one filter; returns the path, or "" when cancelled.

@@ -19,6 +19,18 @@ QString MonospaceFamily() {
 }
 }  // namespace
 
+QString SystemFamily() {
+  // The caption boxes were measured for a face with Arial's metrics; the
+  // desktop's own face here (DejaVu Sans) is about an eighth wider.
+  static const QString family = [] {
+    const QString metricMatch = QStringLiteral("Liberation Sans");
+    return QFontDatabase::hasFamily(metricMatch) ? metricMatch : QApplication::font().family();
+  }();
+  return family;
+}
+
+bool HasSystemFace() { return SystemFamily() == QLatin1String("Liberation Sans"); }
+
 QFont Consolas(int size, bool bold) {
   QFont f(MonospaceFamily());
   f.setStyleHint(QFont::Monospace, QFont::PreferMatch);
@@ -30,6 +42,8 @@ QFont Consolas(int size, bool bold) {
 
 QFont System(int size, bool bold, bool italic) {
   QFont f = QApplication::font();
+  f.setFamily(SystemFamily());
+  f.setStyleHint(QFont::SansSerif);
   f.setPixelSize(size);
   f.setBold(bold);
   f.setItalic(italic);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 namespace Fonts {
 
@@ -10,7 +11,13 @@ namespace Fonts {
 // face is missing (it is not on Debian).
 QFont Consolas(int size, bool bold = false);
 
-// The system font at the given size.
+// The system face: "Liberation Sans", whose widths match the ones the
+// caption boxes were measured for; the desktop's default face where it is
+// not installed (captions are then fitted to their boxes, see Kit::FitWidth).
+QString SystemFamily();
+bool HasSystemFace();
+
+// The system face at the given size.
 QFont System(int size, bool bold = false, bool italic = false);
 
 }  // namespace Fonts

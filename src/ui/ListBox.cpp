@@ -189,7 +189,13 @@ ListBox::ListBox(QWidget* parent) : QTableView(parent), model_(new ListBoxModel(
   QPalette pal = palette();
   pal.setColor(QPalette::Base, Qt::black);
   pal.setColor(QPalette::Window, Qt::black);
+  // The border drawn as the pages' group frames draw theirs, a white line:
+  // the style's sunken panel takes the black background's colour.
+  pal.setColor(QPalette::WindowText, Qt::white);
   setPalette(pal);
+  setForegroundRole(QPalette::WindowText);
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setLineWidth(1);
 }
 
 ListBox::~ListBox() {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "ui/Fonts.h"
 #include "ui/ListBox.h"
 #include "ui/Popup.h"
 #include "ui/RoundRect.h"
@@ -37,20 +38,66 @@ RoundRect* MakeGroup(QWidget* parent, int left, int top, int width, int height, 
   return r;
 }
 
+namespace {
+QStringList g_shrunk;
+}  // namespace
+
 QFont FitWidth(QFont font, const QStringList& texts, int width, int floor) {
+  const int asked = font.pixelSize();
   for (;;) {
     const QFontMetrics m(font);
     const bool fits =
         std::all_of(texts.begin(), texts.end(), [&](const QString& t) { return m.horizontalAdvance(t) <= width; });
-    if (fits || font.pixelSize() <= floor) return font;
+    if (fits || font.pixelSize() <= floor) break;
     font.setPixelSize(font.pixelSize() - 1);
   }
+  if (font.pixelSize() < asked)
+    g_shrunk << QStringLiteral("\"%1\" %2 px for %3 in %4 px")
+                    .arg(texts.join(QStringLiteral("\", \"")))
+                    .arg(font.pixelSize())
+                    .arg(asked)
+                    .arg(width);
+  return font;
+}
+
+const QStringList& ShrunkTexts() { return g_shrunk; }
+
+void ClearShrunkTexts() { g_shrunk.clear(); }
+
+namespace {
+const char* const kCaptionBox = "kitCaptionBox";
+}  // namespace
+
+void FitCaption(QLabel* l, const QFont& font) {
+  QRect box = l->property(kCaptionBox).toRect();
+  if (!box.isValid()) {
+    box = l->geometry();
+    l->setProperty(kCaptionBox, box);
+  }
+  const QString text = l->text().section(QLatin1Char('\r'), 0, 0);
+  if (!Fonts::HasSystemFace()) {
+    l->setFont(FitWidth(font, {text}, box.width()));
+    l->setGeometry(box);
+    return;
+  }
+  // In the system face a few captions are still a little wider than the box
+  // measured for them; they keep their size and take the blank beside it.
+  l->setFont(font);
+  const int extra = std::max(0, QFontMetrics(font).horizontalAdvance(text) - box.width());
+  QRect r = box;
+  const Qt::Alignment h = l->alignment() & Qt::AlignHorizontal_Mask;
+  if (h & Qt::AlignRight)
+    r.setLeft(box.left() - extra);
+  else if (h & Qt::AlignHCenter)
+    r.adjust(-extra / 2, 0, extra - extra / 2, 0);
+  else
+    r.setRight(box.right() + extra);
+  l->setGeometry(r);
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height, QFont font,
                   Qt::Alignment align) {
   auto* l = new QLabel(text, parent);
-  l->setFont(FitWidth(font, {text.section(QLatin1Char('\r'), 0, 0)}, width));
   l->setAlignment(align);
   l->setWordWrap(false);
   l->setAutoFillBackground(false);
@@ -58,6 +105,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int w
   l->setFocusPolicy(Qt::NoFocus);
   SetTextColor(l, White);
   Place(l, parent, left, top, width, height);
+  FitCaption(l, font);
   return l;
 }
 

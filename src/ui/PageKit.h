@@ -38,11 +38,23 @@ RoundRect* MakeGroup(QWidget* parent, int left, int top, int width, int height, 
 
 // The font made smaller, pixel by pixel, until every text fits the width (not
 // below `floor`): the boxes were measured for narrower faces than the ones a
-// desktop here has, and a clipped caption must not be shown.
+// desktop without the system face has, and a clipped caption must not be
+// shown.
 QFont FitWidth(QFont font, const QStringList& texts, int width, int floor = 9);
 
+// Every fitting that had to draw its texts below the size asked for, as a
+// readable line, in order: with the system face installed there is none.
+const QStringList& ShrunkTexts();
+void ClearShrunkTexts();
+
+// Sets a caption's font for its current text (the first line of it) and the
+// box it was placed in: with the system face, the size asked for, the label
+// widened beside its box (by its alignment) where the text is a little wider;
+// without it, the font fitted to the box.
+void FitCaption(QLabel* l, const QFont& font);
+
 // A one-line caption, white, on the page's background, taking no focus and no
-// text interaction, its font fitted to the box by the first line of its text.
+// text interaction, its font set by FitCaption.
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height, QFont font,
                   Qt::Alignment align);
 

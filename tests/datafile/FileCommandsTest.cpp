@@ -494,7 +494,7 @@ TEST(DataFileDialogs, ConfirmIsAWarningWithOkAndCancel) {
       EXPECT_EQ(box->icon(), QMessageBox::Warning);
       EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
       EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Ok));
-      EXPECT_TRUE(box->windowTitle().isEmpty() || box->windowTitle() == QApplication::applicationName());
+      EXPECT_EQ(box->windowTitle(), Dialogs::kNoTitle);  // shown blank, not the program's name
       QTest::mouseClick(box->button(c.press), Qt::LeftButton);
     });
     EXPECT_EQ(confirm(), c.expected);

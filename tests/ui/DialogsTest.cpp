@@ -2,8 +2,14 @@
 // from queues and records what was shown, so no modal loop runs.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "ui/Dialogs.h"
 
@@ -162,6 +168,43 @@ TEST(Dialogs, OnShownMayShowAnotherDialog) {
   ASSERT_EQ(texts.size(), 41u);
   EXPECT_EQ(texts.back(), QStringLiteral("outer"));
   EXPECT_EQ(r.shown.size(), 41u);
+}
+
+// The real box, shown modally with no responder: whatever its buttons and
+// icon, its title is blank (an empty one makes the window system show the
+// program's name), and OK closes it.
+TEST(Dialogs, RealBoxesHaveABlankTitle) {
+  struct Case {
+    Buttons buttons;
+    Icon icon;
+    QMessageBox::Icon qtIcon;
+  } cases[] = {{Buttons::Ok, Icon::Information, QMessageBox::Information},
+               {Buttons::Ok, Icon::Warning, QMessageBox::Warning},
+               {Buttons::OkCancel, Icon::Warning, QMessageBox::Warning},
+               {Buttons::OkCancel, Icon::Information, QMessageBox::Information}};
+  ASSERT_EQ(Dialogs::Responder::Current(), nullptr);
+  for (const Case& c : cases) {
+    QString title = QStringLiteral("(not shown)");
+    QString windowTitle;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll.stop();
+      title = box->windowTitle();
+      windowTitle = box->windowHandle() ? box->windowHandle()->title() : QString();
+      icon = box->icon();
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    poll.start();
+    EXPECT_EQ(Dialogs::Message(QStringLiteral("Invalid number."), c.buttons, c.icon), Answer::Ok);
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_TRUE(title.trimmed().isEmpty()) << title.toStdString();
+    EXPECT_EQ(windowTitle, title);
+    EXPECT_EQ(icon, c.qtIcon);
+  }
 }
 
 }  // namespace

@@ -697,4 +697,23 @@ TEST_F(ListBoxFixture, EmptyContextualMenuIsNotShown) {
   EXPECT_TRUE(responder.shown.empty());
 }
 
+// The border: a white line all round, on the black background, enabled or
+// not (the style's own frame is drawn in the background's black).
+TEST_F(ListBoxFixture, BorderIsAWhiteLineAllRound) {
+  lb.OnCellBackground = [](int, int) { return QColor(Qt::black); };
+  Fill(3, 2);
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    lb.setEnabled(enabled);
+    const QImage img = uitest::Render(lb);
+    const QRect r = img.rect();
+    for (const QPoint p : {QPoint(r.center().x(), r.top()), QPoint(r.center().x(), r.bottom()),
+                           QPoint(r.left(), r.center().y()), QPoint(r.right(), r.center().y()),
+                           QPoint(r.left(), r.top()), QPoint(r.right(), r.bottom())})
+      EXPECT_EQ(uitest::Pixel(img, p), QColor(Qt::white)) << p.x() << "," << p.y();
+    // One pixel wide: the rows' black begins right inside it.
+    EXPECT_EQ(uitest::Pixel(img, QPoint(1, r.bottom() - 1)), QColor(Qt::black));
+  }
+}
+
 }  // namespace

@@ -574,9 +574,8 @@ void Ctn_Glb::FillOthDcb(std::int64_t row) {
   dcbGlbOth_->DeleteAllRows();
   const QString caption = QString::fromLatin1(kOth[row].label);
   lblGlbOth_->setText(caption);
-  // The captions vary in length; a long one gets a smaller face rather than
-  // being cut at the label's edge.
-  lblGlbOth_->setFont(Kit::FitWidth(Fonts::System(13), {caption}, lblGlbOth_->width()));
+  // The captions vary in length: a long one is never cut at the label's edge.
+  Kit::FitCaption(lblGlbOth_, Fonts::System(13));
   dcbGlbOth_->AddRows(OthItems(row));
   dcbGlbOth_->SetListIndex(OthIndex(row));
 }

@@ -1,7 +1,6 @@
 #include "pages/switch/Ctn_Sw.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QStringList>
@@ -50,7 +49,6 @@ T* Pick(const std::vector<T*>& registry, std::int64_t k, const std::array<T*, N>
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height, const QFont& font,
                   Qt::Alignment align, const QColor& color, bool opaque) {
   auto* l = new QLabel(text, parent);
-  l->setFont(font);
   l->setAlignment(align | Qt::AlignVCenter);
   l->setWordWrap(false);
   l->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -60,9 +58,8 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int w
   pal.setColor(QPalette::Window, Kit::Black);
   l->setPalette(pal);
   l->setAutoFillBackground(opaque);
-  // The desktop's "System" face can be wider than the one the boxes were
-  // measured for: a caption grows to the right rather than being cut.
-  Kit::Place(l, parent, left, top, std::max(width, l->sizeHint().width()), height);
+  Kit::Place(l, parent, left, top, width, height);
+  Kit::FitCaption(l, font);
   return l;
 }
 
@@ -245,16 +242,12 @@ void Ctn_Sw::CreateControls() {
                                          {254, 340, 330}, {254, 340, 370}, {254, 340, 410}};
   for (int k : {0, 3, 1, 4, 2, 5})
     dcbSwProp_[static_cast<std::size_t>(k)] = MakePopup(rrSwMain_, kProp[k].popupL, kProp[k].top, 100);
-  // The property captions change with the type; each right-aligned box is
-  // wide enough for the widest of them, growing to the left so the text
-  // stays next to its popup.
-  const QFontMetrics propMetrics(groupLabel);
-  int propWidth = 70;
-  for (const char* caption : {"Press", "Type", "LED Color", "Preset#", "SW Action", "Page#", "Pst Change", "Group"})
-    propWidth = std::max(propWidth, propMetrics.horizontalAdvance(QString::fromLatin1(caption)) + 4);
+  // The property captions change with the type: the font fits the widest.
+  const QFont propFont = Kit::FitWidth(
+      groupLabel, {"Press", "Type", "LED Color", "Preset#", "SW Action", "Page#", "Pst Change", "Group"}, 70);
   for (int k : {0, 3, 1, 4, 2, 5})
-    lblSwProp_[static_cast<std::size_t>(k)] = MakeLabel(rrSwMain_, kNull, kProp[k].labelL + 70 - propWidth,
-                                                        kProp[k].top, propWidth, 20, groupLabel, right, Kit::White, true);
+    lblSwProp_[static_cast<std::size_t>(k)] =
+        MakeLabel(rrSwMain_, kNull, kProp[k].labelL, kProp[k].top, 70, 20, propFont, right, Kit::White, true);
 
   rrSwAud_ = Kit::MakeGroup(this, 530, 305, 620, 156, 0.7, 16);
   lbxSwDisp_ = MakeList(rrSwAud_, 565, 320, 550, {200, 175, 175});
@@ -520,15 +513,14 @@ void Ctn_Sw::DisplayProp(std::int64_t) {
   half->SetListIndex(NorHld == 0 ? 0 : 1);
   const std::int64_t typeIndex = CodeToIndex(typeList, TypeSw);
   type->SetListIndex(static_cast<int>(typeIndex));
-  // A type that this half's list does not offer (loaded data) shows no
-  // selection and no parameters: nothing of it can be edited but the type.
-  // A code above the last action type is the exception: like "Page+" ..
-  // "Pst.BPM-" it has an LED colour and no parameter, so its LED stays
-  // visible and editable.
+  // A type that this half's list does not offer (loaded data: "Preset",
+  // "IA" or "Tap Tempo" in the Hold half) shows no selection in the type
+  // popup, yet its LED and parameters stay visible and editable as for any
+  // half. A code above the last action type has, like "Page+" .. "Pst.BPM-",
+  // an LED colour and no parameter.
   const bool beyond = TypeSw > SwType::PstBpmMinus;
-  const bool known = typeIndex >= 0 || beyond;
   const std::int64_t shownType = beyond ? SwType::PagePlus : TypeSw;
-  const int inUse = known ? SwPropPairsInUse(shownType) : 2;
+  const int inUse = SwPropPairsInUse(shownType);
   const Byte* row = ValidRow(AddSw) ? DataSw[AddSw] : nullptr;
   const int b = HalfBase();
   const std::int64_t prm = row ? row[b + HalfOfs::Prm] : 0;
@@ -538,7 +530,7 @@ void Ctn_Sw::DisplayProp(std::int64_t) {
     led->SetListIndex(static_cast<int>(CodeToIndex(ListId::Led, row ? row[b + HalfOfs::Led] : 0)));
   }
   for (int pair = 3; pair <= 6; ++pair)
-    Pick(SelLbl_SwProp, pair - 1, lblSwProp_)->setText(known ? Latin(SwPropLabel(shownType, pair)) : kNull);
+    Pick(SelLbl_SwProp, pair - 1, lblSwProp_)->setText(Latin(SwPropLabel(shownType, pair)));
   ListId paramList;
   if (inUse >= 4 && SwParamList(TypeSw, paramList)) {
     Popup* param = Pick(SelDcb_SwProp, 3, dcbSwProp_);

@@ -119,6 +119,26 @@ TEST_F(SwLayoutTest, LabelsStandAtTheirPlacesWithTheirTexts) {
   EXPECT_EQ(w.Lbl_SwMidi3()->toolTip(), QString());
 }
 
+// The note "IA Switch Only" keeps its own box, 680..775, and is drawn
+// right-aligned in it, at its size: its text ends at the box's right edge.
+TEST_F(SwLayoutTest, IaSwitchOnlyStandsRightAlignedInItsBox) {
+  QLabel* l = page->Lbl_SwIaOnly();
+  EXPECT_EQ(RectIn(l, page.get()), QRect(680, 281, 96, 20));
+  EXPECT_EQ(l->font().pixelSize(), 14);
+  EXPECT_TRUE(l->font().italic());
+  const QImage shot = page->grab().toImage();
+  int minX = shot.width(), maxX = -1;
+  for (int y = 281; y < 301; ++y)
+    for (int x = 600; x < 860; ++x)
+      if (qGray(shot.pixel(x, y)) > 128 && x > 670) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+      }
+  EXPECT_GE(minX, 680);
+  EXPECT_LE(maxX, 775);
+  EXPECT_GE(maxX, 765);  // right-aligned, not left
+}
+
 TEST_F(SwLayoutTest, GroupsOwnTheirMembers) {
   Ctn_Sw& w = *page;
   EXPECT_EQ(w.Txf_SwSw01()->parentWidget(), w.Rr_Sw01());

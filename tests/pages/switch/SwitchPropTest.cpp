@@ -205,9 +205,9 @@ TEST_F(SwPropTest, RepickingTheShownTypeKeepsTheHalf) {
   EXPECT_EQ(stub.swTtl, std::vector<std::int64_t>{kRow});
 }
 
-// Loaded bytes that no list offers: no selection, no parameters of an
-// unknown type (a code above "Pst.BPM-" keeps its LED colour, like the
-// types before it), and nothing stored until the user chooses.
+// Loaded bytes that no list offers: no selection, the pairs the type puts
+// in use (a code above "Pst.BPM-" keeps its LED colour, like the types
+// before it), and nothing stored until the user chooses.
 TEST_F(SwPropTest, ValuesNoListOffersShowNothingAndStayStored) {
   struct Case {
     int half;
@@ -218,9 +218,9 @@ TEST_F(SwPropTest, ValuesNoListOffersShowNothingAndStayStored) {
       {0, 255, 0, 0, -1, 0, -1, 3},
       {0, 14, 0, 9, -1, -1, -1, 3},
       {1, 99, 5, 3, -1, 3, -1, 3},
-      {1, 2, 1, 1, -1, -1, -1, 2},    // IA in a Hold half: not offered there
-      {1, 1, 0, 1, -1, -1, -1, 2},
-      {1, 3, 0, 1, -1, -1, -1, 2},
+      {1, 2, 1, 1, -1, 1, 1, 6},      // IA in a Hold half: not offered there
+      {1, 1, 9, 1, -1, 1, -1, 4},     // Preset# 9: no item
+      {1, 3, 0, 1, -1, 1, -1, 3},
       {0, 1, 9, 7, 1, -1, -1, 4},     // Preset# 9 and LED 7
       {0, 5, 12, 1, 5, 1, -1, 4},     // Page# 12
       {1, 5, 8, 4, 2, -1, -1, 4},
@@ -256,6 +256,69 @@ TEST_F(SwPropTest, ValuesNoListOffersShowNothingAndStayStored) {
   EXPECT_EQ(DataSw[kRow][3], 2);
   EXPECT_EQ(DataSw[kRow][0], 20);
   EXPECT_EQ(DataSw[kRow][1], 3);
+}
+
+// A Hold half loaded with a type only the Normal list offers ("Preset",
+// "IA", "Tap Tempo"): the type popup shows no selection, but the LED and the
+// type's parameter pairs are shown, enabled, and store into the Hold half
+// when the user picks from them.
+TEST_F(SwPropTest, HoldHalfWithANormalOnlyTypeShowsItsPairs) {
+  struct Case {
+    Byte type, prm, led;
+    QStringList labels;         // labels 3..6
+    std::vector<int> selected;  // popups 3..6, -1 for an empty popup
+    int inUse;
+  } cases[] = {
+      {1, 4, 2, {"LED Color", "Preset#", "Null", "Null"}, {2, 4, -1, -1}, 4},
+      {2, 69, 3, {"LED Color", "SW Action", "Pst Change", "Group"}, {3, 1, 2, 2}, 6},
+      {3, 0, 1, {"LED Color", "Null", "Null", "Null"}, {1, -1, -1, -1}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    SetHalf(kRow, 0, 1, 0, 0);
+    SetHalf(kRow, 56, c.type, c.prm, c.led);
+    Show(kPage, kSw, 1);
+    const MemoryImage before = Image;
+    EXPECT_EQ(page->Dcb_SwProp1()->ListIndex(), 1);
+    EXPECT_EQ(page->Dcb_SwProp2()->ListIndex(), -1);
+    EXPECT_EQ(page->Dcb_SwProp2()->RowCount(), 11);
+    for (int k = 1; k <= 6; ++k) {
+      const bool used = k <= c.inUse;
+      EXPECT_EQ(page->Dcb_SwPropNr(k)->isEnabled(), used) << k;
+      EXPECT_EQ(TextColour(page->Lbl_SwPropNr(k)), used ? kWhite : kDim) << k;
+      if (k < 3) continue;
+      EXPECT_EQ(page->Lbl_SwPropNr(k)->text(), c.labels[k - 3]) << k;
+      EXPECT_EQ(page->Dcb_SwPropNr(k)->ListIndex(), c.selected[static_cast<std::size_t>(k - 3)]) << k;
+      if (!used) {
+        EXPECT_EQ(page->Dcb_SwPropNr(k)->RowCount(), 0) << k;
+      }
+    }
+    EXPECT_TRUE(Image == before);  // showing stores nothing
+    // Picked with the mouse, the LED colour goes into the Hold half only.
+    MousePick(page->Dcb_SwProp3(), 0);
+    EXPECT_EQ(DataSw[kRow][56 + 3], 0);
+    EXPECT_EQ(DataSw[kRow][56], c.type);
+    EXPECT_EQ(DataSw[kRow][3], 0);
+  }
+  // The parameters of the loaded "IA" Hold half: SW Action, Pst Change and
+  // Group change their bits of byte 57.
+  SetHalf(kRow, 56, 2, 69, 3);
+  Show(kPage, kSw, 1);
+  stub.swTtl.clear();
+  MousePick(page->Dcb_SwProp4(), 0);
+  EXPECT_EQ(DataSw[kRow][57], 68);
+  MousePick(page->Dcb_SwProp5(), 1);
+  EXPECT_EQ(DataSw[kRow][57], 66);
+  MousePick(page->Dcb_SwProp6(), 3);
+  EXPECT_EQ(DataSw[kRow][57], 98);
+  EXPECT_EQ(stub.swTtl, (std::vector<std::int64_t>{kRow, kRow}));
+  EXPECT_EQ(DataSw[kRow][1], 0);
+  // And a loaded "Preset" Hold half takes a Preset# as the whole byte.
+  SetHalf(kRow, 56, 1, 0, 1);
+  Show(kPage, kSw, 1);
+  MousePick(page->Dcb_SwProp4(), 5);
+  EXPECT_EQ(DataSw[kRow][57], 5);
+  EXPECT_EQ(DataSw[kRow][56], 1);
 }
 
 }  // namespace
