@@ -192,14 +192,17 @@ void TransferEngine::EndCountedTransfer() {
   EndTransfer();
 }
 
-void TransferEngine::NotConnectedLook() {
+void TransferEngine::NotConnectedLook(const char* status) {
   host_.SetLamp(LampOff);
-  host_.SetStatus("Not Connected");
+  host_.SetStatus(status);
   host_.SetPercent("");
   host_.SetProgress(0);
   state_.EnBtnOpenF = false;
   state_.EnBtnUpdate = false;
   state_.ConnectDevice = 0;
+  // The status line no longer shows the state the poll drew last, so the
+  // next tick that finds a controller draws it again and lamp and text agree.
+  state_.ConnectDeviceOld = 0;
   host_.ControlBtn();
 }
 
@@ -489,7 +492,7 @@ void TransferEngine::Btn_TransUpdate_Action() {
   const std::int64_t last = firmware_.FirmwareLine;
   const std::int64_t step = last / 100;
   if (!dev || state_.ConnectDevice != 1) {
-    NotConnectedLook();
+    NotConnectedLook("Not Connected");
     EndTransfer();
     return;
   }
@@ -524,7 +527,11 @@ void TransferEngine::Btn_TransUpdate_Action() {
   host_.WaitMs(2000);
   if (Closing()) return;
   if (error) {
-    NotConnectedLook();
+    // Lines already sent stay with the controller; the user must know that
+    // its firmware did not go in whole.
+    NotConnectedLook("Firmware Update failed.");
+    host_.Warn("Firmware Update failed.");
+    if (Closing()) return;
   } else {
     host_.SetStatus("Firmware Update is complete.");
     host_.Inform("Firmware Update is complete.");

@@ -87,7 +87,9 @@ class TransferEngine {
   void StartCount(std::int64_t total);
   // The end of a LOAD or DUMP: progress cleared, poll and page back.
   void EndCountedTransfer();
-  void NotConnectedLook();
+  // Lamp black, progress cleared, firmware buttons out, state 0, with
+  // `status` in the status line.
+  void NotConnectedLook(const char* status);
   void SendControl(std::initializer_list<std::uint8_t> payload, bool guarded, bool answered, bool runEvents);
 
   TransferHost& host_;
