@@ -60,6 +60,30 @@ int Drain(HidDevice& dev) {
   return dropped;
 }
 
+// Whether the controller is still there, judged on anything it sends: an
+// answer, or a late report dropped before the next request. DUMP does not
+// judge what an answer holds, and a controller that is merely slow must
+// still get its dump; one that has sent nothing for a second is gone.
+class Liveness {
+ public:
+  static constexpr std::int64_t LostAfterMs = 1000;
+
+  explicit Liveness(HidPort& port) : port_(port), lastHeard_(port.NowMs()) {}
+  void Heard() {
+    lastHeard_ = port_.NowMs();
+    misses_ = 0;
+  }
+  void Missed() { ++misses_; }
+  // Requests in a row that went unanswered with nothing heard since.
+  int Misses() const { return misses_; }
+  bool Lost() const { return misses_ > 0 && port_.NowMs() - lastHeard_ >= LostAfterMs; }
+
+ private:
+  HidPort& port_;
+  std::int64_t lastHeard_;
+  int misses_ = 0;
+};
+
 // One request that expects an answer: the queue drained, the report sent,
 // the answer read.
 struct Exchanged {
@@ -68,19 +92,29 @@ struct Exchanged {
   int received = 0;  // bytes of the answer; 0 when none came
 };
 
-Exchanged Exchange(HidDevice& dev, const std::uint8_t* payload, std::size_t size, Report& in, int timeoutMs) {
+Exchanged Exchange(HidDevice& dev, const std::uint8_t* payload, std::size_t size, Report& in, int timeoutMs,
+                   Liveness* live = nullptr) {
   Exchanged x;
   x.dropped = Drain(dev);
+  if (live && x.dropped > 0) live->Heard();
   x.sent = Send(dev, payload, size);
-  if (x.sent)
-    x.received = Receive(dev, in, timeoutMs);
-  else
+  if (!x.sent) {
     in.fill(0);
+    return x;
+  }
+  x.received = Receive(dev, in, timeoutMs);
+  if (live) {
+    if (x.received > 0)
+      live->Heard();
+    else
+      live->Missed();
+  }
   return x;
 }
 
-Exchanged Exchange(HidDevice& dev, std::initializer_list<std::uint8_t> payload, Report& in, int timeoutMs) {
-  return Exchange(dev, payload.begin(), payload.size(), in, timeoutMs);
+Exchanged Exchange(HidDevice& dev, std::initializer_list<std::uint8_t> payload, Report& in, int timeoutMs,
+                   Liveness* live = nullptr) {
+  return Exchange(dev, payload.begin(), payload.size(), in, timeoutMs, live);
 }
 
 bool IsAcknowledge(const Report& in, int n) {
@@ -114,7 +148,9 @@ std::string TwoDigits(int v) {
 std::string PercentText(std::int64_t p) { return std::to_string(p) + " %"; }
 
 // The release command, sent at the end of LOAD and DUMP whatever happened.
-Exchanged Release(HidDevice& dev, Report& in) { return Exchange(dev, {0xF1, 0x0B, 0xF7}, in, HoldTimeoutMs); }
+Exchanged Release(HidDevice& dev, Report& in, Liveness* live = nullptr) {
+  return Exchange(dev, {0xF1, 0x0B, 0xF7}, in, HoldTimeoutMs, live);
+}
 
 // The controller itself: among the devices with its ids, the first whose
 // product string names it, opened by its path. Another device with the same
@@ -415,26 +451,31 @@ void TransferEngine::Btn_TransDump_Action() {
   StartCount(total);
 
   Report in{};
-  bool ok = Exchange(*dev, {0xF1, 0x0A, 0xF7}, in, HoldTimeoutMs).sent;
+  // A failed write or a second of silence ends the dump.
+  Liveness live(ActiveHidPort());
+  auto alive = [&](const Exchanged& x) { return x.sent && !live.Lost(); };
+  bool ok = alive(Exchange(*dev, {0xF1, 0x0A, 0xF7}, in, HoldTimeoutMs, &live));
   for (int j = 0; ok && j <= 8; ++j) {
     if (!plan[j].selected) continue;
     for (int i = plan[j].first; ok && i <= plan[j].last; ++i) {
       if (Closing()) return;
       host_.RunEventsOnce();
       if (Closing()) return;
-      ok = Exchange(*dev,
-                    {0xF3, 0x0C, static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(i / 256),
-                     static_cast<std::uint8_t>(i % 256), 0xF7},
-                    in, AnswerTimeoutMs)
-               .sent;
+      ok = alive(Exchange(*dev,
+                          {0xF3, 0x0C, static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(i / 256),
+                           static_cast<std::uint8_t>(i % 256), 0xF7},
+                          in, AnswerTimeoutMs, &live));
       for (int h = 0; ok && h < BlockTable[j].Halves; ++h)
-        ok = Exchange(*dev, HalfPtr(Image, j, i, h), HalfSize, in, AnswerTimeoutMs).sent;
+        ok = alive(Exchange(*dev, HalfPtr(Image, j, i, h), HalfSize, in, AnswerTimeoutMs, &live));
       if (ok) RecordProgress();
     }
   }
 
+  const Exchanged released = Release(*dev, in, &live);
+  // A silence that began too close to the end to last a second is still a
+  // lost controller when the release goes unanswered as well.
+  if (released.sent && released.received == 0 && live.Misses() >= 2) ok = false;
   if (!ok) state_.HidError = 1;
-  Release(*dev, in);
   Send(*dev, {0xF1, 0x7F, 0xF7});
 
   const char* text = ok ? "Data Dump is complete." : "Data Dump failed.";
