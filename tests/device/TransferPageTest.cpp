@@ -438,6 +438,31 @@ TEST_F(TransferPageTest, AFailedUpdateSaysSoOnTheStripAndInAWarningBox) {
   EXPECT_EQ(sim.OpenHandles(), 0);
 }
 
+TEST_F(TransferPageTest, ADumpToAControllerThatFallsSilentSaysItFailed) {
+  ShortenWaits();
+  sim.attached = true;
+  page->Tmr_Connect()->Tick();
+  ASSERT_EQ(page->ConnectDevice, 2);
+  page->Dcb_Dump1()->SetListIndex(0);  // All Data
+  sim.Forget();
+  sim.silentFromWrite = 40;  // nothing after the hold and 39 reports
+  QTest::mouseClick(page->Btn_TransDump(), Qt::LeftButton);
+
+  ASSERT_EQ(user.shown.size(), 2u);
+  EXPECT_EQ(user.shown[0].text, "Dump data to KZP-4.");
+  EXPECT_EQ(user.shown[1].text, "Data Dump failed.");
+  EXPECT_EQ(user.shown[1].icon, Dialogs::Icon::Warning);
+  EXPECT_EQ(main->Lbl_Status()->text(), "Data Dump failed.");
+  // About a second's worth of reports after the last answer, then the
+  // release and the reset.
+  ASSERT_EQ(sim.writes.size(), 40u + 10u + 2u);
+  EXPECT_EQ(sim.writes[50], Payload({0xF1, 0x0B, 0xF7}));
+  EXPECT_EQ(sim.writes[51], Payload({0xF1, 0x7F, 0xF7}));
+  EXPECT_TRUE(page->Rr_Trans2()->isEnabled());
+  EXPECT_EQ(page->Tmr_Connect()->GetMode(), Timer::Mode::Multiple);
+  EXPECT_EQ(sim.OpenHandles(), 0);
+}
+
 TEST_F(TransferPageTest, ClosingTheWindowDuringLoadStopsItWithoutTouchingTheTables) {
   sim.attached = true;
   sim.FillPattern(3);
