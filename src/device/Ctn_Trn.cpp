@@ -11,7 +11,6 @@
 #include "app/MainApi.h"
 #include "datafile/FileCommands.h"
 #include "device/link/Busy.h"
-#include "device/link/HidPort.h"
 #include "model/Module1.h"
 #include "ui/BevelButton.h"
 #include "ui/Dialogs.h"
