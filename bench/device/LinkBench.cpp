@@ -80,7 +80,7 @@ BENCHMARK(WholeDump)->Unit(benchmark::kMillisecond);
 void SimulatorAlone(benchmark::State& state) {
   sim::SimController controller;
   controller.keepLog = false;
-  std::unique_ptr<HidDevice> dev = controller.Open(KzpVendorId, KzpProductId);
+  std::unique_ptr<HidDevice> dev = controller.OpenPath(controller.path);
   std::uint8_t out[ReportSize] = {};
   std::uint8_t in[ReportSize];
   for (auto _ : state) {
@@ -94,6 +94,8 @@ void SimulatorAlone(benchmark::State& state) {
         const std::uint8_t cmd[] = {0xF2, 0x06, 0xF7, 0, 0, 0};
         std::memcpy(out + 1, cmd, sizeof cmd);
       }
+      // The empty queue is polled before each request, as the editor does.
+      benchmark::DoNotOptimize(dev->ReadTimeout(in, sizeof in, 0));
       dev->Write(out, sizeof out);
       benchmark::DoNotOptimize(dev->ReadTimeout(in, sizeof in, 100));
     });

@@ -11,7 +11,6 @@
 #include "app/MainApi.h"
 #include "datafile/FileCommands.h"
 #include "device/link/Busy.h"
-#include "device/link/HidPort.h"
 #include "model/Module1.h"
 #include "ui/BevelButton.h"
 #include "ui/Dialogs.h"
@@ -290,46 +289,12 @@ void Ctn_Trn::Dcb_Dump3_SelectionChanged() {
 
 // ---- Control commands ----
 
-namespace {
-using Report = std::array<std::uint8_t, kzp::ReportSize>;
-
-bool sendReport(kzp::HidDevice& dev, std::initializer_list<std::uint8_t> payload) {
-  Report out{};
-  std::copy(payload.begin(), payload.end(), out.begin() + 1);
-  return dev.Write(out.data(), out.size()) >= 0;
-}
-}  // namespace
-
-void Ctn_Trn::SendRst() {
-  std::unique_ptr<kzp::HidDevice> dev = kzp::ActiveHidPort().Open(kzp::KzpVendorId, kzp::KzpProductId);
-  if (!dev || ConnectDevice != 2) return;
-  RunEventsOnce();
-  sendReport(*dev, {0xF1, 0x7F, 0xF7});
-}
-
-void Ctn_Trn::SendAwaited(std::uint8_t command) {
-  std::unique_ptr<kzp::HidDevice> dev = kzp::ActiveHidPort().Open(kzp::KzpVendorId, kzp::KzpProductId);
-  if (HidError == 1 || !dev || ConnectDevice != 2) return;
-  RunEventsOnce();
-  // The page may have been told to give up while the events ran.
-  if (ForceQuit != 0) return;
-  int got = 0;
-  if (sendReport(*dev, {0xF1, command, 0xF7})) {
-    Report in{};
-    dev->SetNonBlocking(true);
-    got = dev->ReadTimeout(in.data(), in.size(), 200);
-  }
-  if (got <= 0) HidError = 1;
-}
-
-void Ctn_Trn::SendHld() { SendAwaited(0x0A); }
-void Ctn_Trn::SendRls() { SendAwaited(0x0B); }
-
-void Ctn_Trn::RecallPst(std::int64_t, std::int64_t) {
-  std::unique_ptr<kzp::HidDevice> dev = kzp::ActiveHidPort().Open(kzp::KzpVendorId, kzp::KzpProductId);
-  if (!dev || ConnectDevice != 2) return;
-  sendReport(*dev, {0xF4, 0x09, 0x02, 0x77, 0x04, 0xF7});
-}
+// The link engine sends them, so that they find the controller and treat
+// its queued reports the same way as every other exchange.
+void Ctn_Trn::SendRst() { engine_.SendRst(); }
+void Ctn_Trn::SendHld() { engine_.SendHld(); }
+void Ctn_Trn::SendRls() { engine_.SendRls(); }
+void Ctn_Trn::RecallPst(std::int64_t a, std::int64_t b) { engine_.RecallPst(a, b); }
 
 // ---- TransferHost ----
 

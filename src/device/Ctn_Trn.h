@@ -159,8 +159,6 @@ class Ctn_Trn : public QWidget, public kzp::TransferHost {
   // Runs a data-file command unless another long command holds the page.
   template <class F>
   void RunFileCommand(F&& command);
-  // Hold and release share everything but their second byte.
-  void SendAwaited(std::uint8_t command);
 
   QLabel* llbTransBg5_ = nullptr;
   RoundRect* rrTrans5_ = nullptr;

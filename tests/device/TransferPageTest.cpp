@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -21,6 +22,7 @@
 #include "app/Main.h"
 #include "device/Ctn_Trn.h"
 #include "device/link/Busy.h"
+#include "link/FirmwareFiles.h"
 #include "model/Defaults.h"
 #include "model/Module1.h"
 #include "model/Titles.h"
@@ -92,9 +94,20 @@ class TransferPageTest : public ::testing::Test {
     page->EnBtnDump = f[6];
   }
 
+  // Ends every wait on Tmr_Wait as soon as it has begun, so that a test
+  // does not sit through the settle waits and the 2-second waits.
+  void ShortenWaits() {
+    fastWaits.setInterval(1);
+    QObject::connect(&fastWaits, &QTimer::timeout, [this] {
+      if (page->Tmr_Wait()->IsRunning()) page->Tmr_Wait()->Tick();
+    });
+    fastWaits.start();
+  }
+
   sim::SimController sim;
   sim::ScopedPort port;
   Dialogs::Responder user;
+  QTimer fastWaits;
   std::unique_ptr<Main> main;
   Ctn_Trn* page = nullptr;
 };
@@ -375,6 +388,78 @@ TEST_F(TransferPageTest, LoadThroughThePageFillsTheTablesAndRedisplays) {
   EXPECT_EQ(main->Pnl_Main()->currentIndex(), Main::PageTrn);
   EXPECT_EQ(sim.holds, 1);
   EXPECT_EQ(sim.releases, 1);
+  EXPECT_EQ(sim.OpenHandles(), 0);
+}
+
+TEST_F(TransferPageTest, AFailedUpdateSaysSoOnTheStripAndInAWarningBox) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("new.qvf"));
+  {
+    const Bytes bytes = FirmwareBytes(30);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  }
+  ShortenWaits();
+  sim.attached = true;
+  sim.mode = Mode::Update;
+  page->Tmr_Connect()->Tick();
+  ASSERT_TRUE(page->EnBtnOpenF);
+  user.files = {path};
+  QTest::mouseClick(page->Btn_TransOpenF(), Qt::LeftButton);
+  ASSERT_TRUE(page->EnBtnUpdate);
+  user.shown.clear();
+
+  sim.firmwareFaultLine = 7;
+  sim.firmwareFault = sim::FirmwareFault::Wrong;
+  QString statusInBox;
+  user.onShown = [&](const Dialogs::Shown&) { statusInBox = main->Lbl_Status()->text(); };
+  QTest::mouseClick(page->Btn_TransUpdate(), Qt::LeftButton);
+
+  ASSERT_EQ(user.shown.size(), 2u);
+  EXPECT_EQ(user.shown[0].text, "Start Updating.");
+  EXPECT_EQ(user.shown[1].text, "Firmware Update failed.");
+  EXPECT_EQ(user.shown[1].icon, Dialogs::Icon::Warning);
+  EXPECT_EQ(user.shown[1].buttons, Dialogs::Buttons::Ok);
+  EXPECT_EQ(statusInBox, "Firmware Update failed.");
+  EXPECT_EQ(main->Lbl_Status()->text(), "Firmware Update failed.");
+  EXPECT_EQ(main->Rr_Connect()->FillColor(), kUnlitBack);
+  EXPECT_EQ(main->ProgressBar1()->value(), 0);
+  EXPECT_TRUE(page->Rr_Trans3()->isEnabled());
+  EXPECT_EQ(page->Tmr_Connect()->GetMode(), Timer::Mode::Multiple);
+  EXPECT_EQ(sim.firmwareLines.size(), 8u);
+
+  // The controller is still in update mode: the next tick shows it, lamp
+  // and status line alike.
+  page->Tmr_Connect()->Tick();
+  EXPECT_EQ(main->Rr_Connect()->FillColor(), QColor(0xFF, 0, 0));
+  EXPECT_EQ(main->Lbl_Status()->text(), "Connected   SN:A120345  Update Mode");
+  EXPECT_EQ(sim.OpenHandles(), 0);
+}
+
+TEST_F(TransferPageTest, ADumpToAControllerThatFallsSilentSaysItFailed) {
+  ShortenWaits();
+  sim.attached = true;
+  page->Tmr_Connect()->Tick();
+  ASSERT_EQ(page->ConnectDevice, 2);
+  page->Dcb_Dump1()->SetListIndex(0);  // All Data
+  sim.Forget();
+  sim.silentFromWrite = 40;  // nothing after the hold and 39 reports
+  QTest::mouseClick(page->Btn_TransDump(), Qt::LeftButton);
+
+  ASSERT_EQ(user.shown.size(), 2u);
+  EXPECT_EQ(user.shown[0].text, "Dump data to KZP-4.");
+  EXPECT_EQ(user.shown[1].text, "Data Dump failed.");
+  EXPECT_EQ(user.shown[1].icon, Dialogs::Icon::Warning);
+  EXPECT_EQ(main->Lbl_Status()->text(), "Data Dump failed.");
+  // About a second's worth of reports after the last answer, then the
+  // release and the reset.
+  ASSERT_EQ(sim.writes.size(), 40u + 10u + 2u);
+  EXPECT_EQ(sim.writes[50], Payload({0xF1, 0x0B, 0xF7}));
+  EXPECT_EQ(sim.writes[51], Payload({0xF1, 0x7F, 0xF7}));
+  EXPECT_TRUE(page->Rr_Trans2()->isEnabled());
+  EXPECT_EQ(page->Tmr_Connect()->GetMode(), Timer::Mode::Multiple);
   EXPECT_EQ(sim.OpenHandles(), 0);
 }
 

@@ -19,7 +19,7 @@ class SimHandle final : public HidDevice {
   int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) override {
     if (!sim_) return -1;
     if (!sim_->Alive(generation_)) {
-      sim_->reads.push_back({timeoutMs, -1, nonBlocking_});
+      (timeoutMs == 0 ? sim_->polls : sim_->reads).push_back({timeoutMs, -1, nonBlocking_, sim_->WriteCount()});
       return -1;
     }
     return sim_->HandleRead(data, length, timeoutMs, nonBlocking_);
@@ -34,6 +34,33 @@ class SimHandle final : public HidDevice {
   int generation_;
   bool nonBlocking_ = false;
 };
+
+// One of the other devices with the controller's ids.
+class OtherHandle final : public HidDevice {
+ public:
+  explicit OtherHandle(SimController& sim) : sim_(&sim) {}
+  ~OtherHandle() override { Close(); }
+  void SetNonBlocking(bool) override {}
+  int Write(const std::uint8_t*, std::size_t length) override {
+    if (!sim_) return -1;
+    ++sim_->otherWrites;
+    return static_cast<int>(length);
+  }
+  int ReadTimeout(std::uint8_t*, std::size_t, int timeoutMs) override {
+    if (!sim_) return -1;
+    sim_->IdleRead(timeoutMs);
+    return 0;
+  }
+  void Close() override {
+    if (sim_) sim_->HandleClosed();
+    sim_ = nullptr;
+  }
+
+ private:
+  SimController* sim_;
+};
+
+std::string OtherPath(std::size_t n) { return "sim:other" + std::to_string(n); }
 
 }  // namespace
 
@@ -56,6 +83,9 @@ std::vector<std::uint8_t> SimController::Payload(std::size_t i, std::size_t size
 void SimController::Forget() {
   writes.clear();
   reads.clear();
+  polls.clear();
+  strays = straysTaken = 0;
+  answerCount_ = 0;
   firmwareLines.clear();
   progressReports.clear();
   holds = releases = resets = 0;
@@ -68,16 +98,38 @@ void SimController::Unplug() {
   answers_.clear();
 }
 
-std::vector<HidDeviceInfo> SimController::Enumerate(std::uint16_t vendorId, std::uint16_t productId) {
-  ++enumerations;
-  if (!attached || vendorId != KzpVendorId || productId != KzpProductId) return {};
-  return {{KzpVendorId, KzpProductId, product}};
+void SimController::SendStray() {
+  std::vector<std::uint8_t> bytes = strayReport;
+  bytes.resize(64, 0);
+  Queue(std::move(bytes), now_, true);
+  ++strays;
 }
 
-std::unique_ptr<HidDevice> SimController::Open(std::uint16_t vendorId, std::uint16_t productId) {
-  if (!attached || vendorId != KzpVendorId || productId != KzpProductId) return nullptr;
-  ++opens;
-  return std::make_unique<SimHandle>(*this, generation_);
+std::vector<HidDeviceInfo> SimController::Enumerate(std::uint16_t vendorId, std::uint16_t productId) {
+  ++enumerations;
+  std::vector<HidDeviceInfo> list;
+  if (vendorId != KzpVendorId || productId != KzpProductId) return list;
+  for (bool first : {true, false}) {
+    for (std::size_t n = 0; n < others.size(); ++n)
+      if (others[n].listedFirst == first) list.push_back({KzpVendorId, KzpProductId, others[n].product, OtherPath(n)});
+    if (first && attached) list.push_back({KzpVendorId, KzpProductId, product, path});
+  }
+  return list;
+}
+
+std::unique_ptr<HidDevice> SimController::OpenPath(const std::string& devicePath) {
+  if (attached && devicePath == path) {
+    ++opens;
+    return std::make_unique<SimHandle>(*this, generation_);
+  }
+  for (std::size_t n = 0; n < others.size(); ++n) {
+    if (devicePath == OtherPath(n)) {
+      ++opens;
+      ++otherOpens;
+      return std::make_unique<OtherHandle>(*this);
+    }
+  }
+  return nullptr;
 }
 
 int SimController::HandleWrite(const std::uint8_t* data, std::size_t length) {
@@ -91,33 +143,52 @@ int SimController::HandleWrite(const std::uint8_t* data, std::size_t length) {
   Report r{};
   std::memcpy(r.data(), data, r.size());
   if (keepLog) writes.push_back(r);
-  answerThis_ = !(silentFromWrite >= 0 && index >= silentFromWrite);
-  const std::size_t before = answers_.size();
+  answerThis_ = !(silentFromWrite >= 0 && index >= silentFromWrite &&
+                  (silentUntilWrite < 0 || index < silentUntilWrite));
+  answerDelay_ = answerDelayMs + (index == lateAnswerAtWrite ? lateByMs : 0);
+  currentWrite_ = index;
   Process(r);
-  if (answers_.size() > before) {
-    if (index == wrongAnswerAtWrite) answers_.back() = std::vector<std::uint8_t>(64, 0x55);
-    if (index == shortAnswerAtWrite) answers_.back().resize(static_cast<std::size_t>(shortAnswerLength));
-  }
   return static_cast<int>(length);
 }
 
 int SimController::HandleRead(std::uint8_t* data, std::size_t length, int timeoutMs, bool nonBlocking) {
-  if (answers_.empty()) {
-    if (keepLog) reads.push_back({timeoutMs, 0, nonBlocking});
-    return 0;
+  Read r{timeoutMs, 0, nonBlocking, writeIndex_};
+  // The first report queued is taken when it is due within the time-out;
+  // otherwise the whole time-out passes.
+  if (!answers_.empty() && (timeoutMs < 0 || answers_.front().due <= now_ + timeoutMs)) {
+    Queued q = std::move(answers_.front());
+    answers_.pop_front();
+    now_ = std::max(now_, q.due);
+    const std::size_t n = std::min(length, q.bytes.size());
+    if (n > 0) std::memcpy(data, q.bytes.data(), n);
+    r.Returned = static_cast<int>(n);
+    r.Stray = q.stray;
+    if (q.stray && timeoutMs != 0) ++straysTaken;
+  } else if (timeoutMs > 0) {
+    now_ += timeoutMs;
   }
-  std::vector<std::uint8_t> a = std::move(answers_.front());
-  answers_.pop_front();
-  const std::size_t n = std::min(length, a.size());
-  if (n > 0) std::memcpy(data, a.data(), n);
-  if (keepLog) reads.push_back({timeoutMs, static_cast<int>(n), nonBlocking});
-  return static_cast<int>(n);
+  if (keepLog) (timeoutMs == 0 ? polls : reads).push_back(r);
+  return r.Returned;
+}
+
+void SimController::Queue(std::vector<std::uint8_t> bytes, std::int64_t due, bool stray) {
+  auto at = std::find_if(answers_.begin(), answers_.end(), [due](const Queued& q) { return q.due > due; });
+  answers_.insert(at, Queued{due, std::move(bytes), stray});
 }
 
 void SimController::Answer(std::vector<std::uint8_t> bytes) {
   if (!answerThis_) return;
   bytes.resize(64, 0);
-  answers_.push_back(std::move(bytes));
+  if (currentWrite_ == wrongAnswerAtWrite) bytes = std::vector<std::uint8_t>(64, 0x55);
+  if (currentWrite_ == shortAnswerAtWrite) bytes.resize(static_cast<std::size_t>(shortAnswerLength));
+  const std::int64_t due = now_ + answerDelay_;
+  Queue(std::move(bytes), due, false);
+  if (strayAfterEvery > 0 && ++answerCount_ % strayAfterEvery == 0) {
+    std::vector<std::uint8_t> stray = strayReport;
+    stray.resize(64, 0);
+    Queue(std::move(stray), due, true);
+    ++strays;
+  }
 }
 
 void SimController::Process(const Report& r) {

@@ -1,8 +1,12 @@
 // A KZP-4 controller played byte for byte behind the HidPort interface:
 // identify in normal and update mode, hold, release, reset, record reads and
 // writes on an image of its own, firmware lines with acknowledges, and the
-// faults a real link shows. It answers at once (a missing answer is a read
-// that returns nothing) and records every report written to it.
+// faults a real link shows. It keeps its own clock: an answer is queued when
+// it is due (at once unless delayed), a read takes it if it is due within the
+// read's time-out, and a read that finds none costs its whole time-out. Like
+// hidraw it queues every report, asked for or not, until it is read. It
+// records every report written to it. Other devices with the controller's ids
+// can be listed beside it.
 #pragma once
 
 #include <array>
@@ -27,6 +31,15 @@ struct Read {
   int TimeoutMs = 0;
   int Returned = 0;  // bytes handed back; 0 for a missing answer, -1 for an error
   bool NonBlocking = false;  // the handle was non-blocking when it read
+  int AfterWrites = 0;       // reports written before this read
+  bool Stray = false;        // what it handed back was a report nobody asked for
+};
+
+// Another device with the controller's vendor and product ids (a second
+// product of the maker, say). It takes every report and never answers.
+struct OtherDevice {
+  std::string product;
+  bool listedFirst = true;  // enumerated before the controller
 };
 
 class SimController final : public HidPort {
@@ -47,9 +60,21 @@ class SimController final : public HidPort {
   // The controller's own memory.
   MemoryImage image{};
 
+  // Where it is found; the other devices get "sim:other<n>".
+  std::string path = "sim:kzp4";
+  std::vector<OtherDevice> others;
+
   // Faults.
   bool attached = true;        // false: nothing enumerates, open fails, I/O fails
   int silentFromWrite = -1;    // writes with this index or later get no answer
+  int silentUntilWrite = -1;   // ... up to this index, exclusive (-1: for good)
+  int answerDelayMs = 0;       // every answer comes this late
+  int lateAnswerAtWrite = -1;  // the answer to this write comes `lateByMs` late
+  int lateByMs = 0;
+  // Stray reports: after every n-th answer (0: never) one more report,
+  // `strayReport`, follows unasked.
+  int strayAfterEvery = 0;
+  std::vector<std::uint8_t> strayReport{0xF0, 0x55, 0x7E, 0xF7};
   int unplugAtWrite = -1;      // the write with this index fails and unplugs the device
   int wrongAnswerAtWrite = -1; // the answer to this write is garbage
   int shortAnswerAtWrite = -1; // the answer to this write is cut to `shortAnswerLength` bytes
@@ -61,12 +86,16 @@ class SimController final : public HidPort {
   // (benchmarks); the counters are.
   bool keepLog = true;
   std::vector<Report> writes;              // every report written, report id included
-  std::vector<Read> reads;                 // every read, in order
+  std::vector<Read> reads;                 // every read that waited (time-out above 0), in order
+  std::vector<Read> polls;                 // every read with no time-out (a drain), in order
+  int strays = 0;                          // stray reports sent
+  int straysTaken = 0;                     // ... handed to a read that waited: taken for an answer
   std::vector<std::vector<std::uint8_t>> firmwareLines;  // firmware lines received
   std::vector<int> progressReports;        // p of every firmware progress report
   int holds = 0, releases = 0, resets = 0;
   bool held = false;
   int opens = 0, closes = 0, enumerations = 0;
+  int otherOpens = 0, otherWrites = 0;     // opens of and reports to the other devices
   int OpenHandles() const { return opens - closes; }
 
   // Fills the image with a recognisable pattern for (block, record, half).
@@ -76,29 +105,46 @@ class SimController final : public HidPort {
   // Pulls the plug: handles opened before stay dead even after `Replug`.
   void Unplug();
   void Replug() { attached = true; }
+  // Sends one stray report now.
+  void SendStray();
+  // The simulator's clock.
+  std::int64_t NowMs() override { return now_; }
+  void AdvanceMs(int ms) { now_ += ms; }
   // Forgets what was recorded so far; the fault indexes count from here.
   void Forget();
   int WriteCount() const { return writeIndex_; }
 
   // HidPort.
   std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
-  std::unique_ptr<HidDevice> Open(std::uint16_t vendorId, std::uint16_t productId) override;
+  std::unique_ptr<HidDevice> OpenPath(const std::string& devicePath) override;
 
   // Used by the handles.
   bool Alive(int generation) const { return attached && generation == generation_; }
   int HandleWrite(const std::uint8_t* data, std::size_t length);
   int HandleRead(std::uint8_t* data, std::size_t length, int timeoutMs, bool nonBlocking);
   void HandleClosed() { ++closes; }
+  // A read on one of the other devices: nothing comes, the time-out passes.
+  void IdleRead(int timeoutMs) { now_ += timeoutMs; }
 
  private:
+  struct Queued {
+    std::int64_t due = 0;
+    std::vector<std::uint8_t> bytes;
+    bool stray = false;
+  };
+  void Queue(std::vector<std::uint8_t> bytes, std::int64_t due, bool stray);
   void Answer(std::vector<std::uint8_t> bytes);
   void Acknowledge() { Answer({0xF0, 0x06, 0xF7}); }
   void Process(const Report& r);
 
-  std::deque<std::vector<std::uint8_t>> answers_;
+  std::deque<Queued> answers_;  // in the order they are due
+  std::int64_t now_ = 0;
   int generation_ = 0;
   int writeIndex_ = 0;
+  int answerCount_ = 0;
   bool answerThis_ = true;
+  int answerDelay_ = 0;
+  int currentWrite_ = -1;
   // Record addressed last by a read or write command.
   int block_ = 0, record_ = 0;
   int pendingHalves_ = 0, nextHalf_ = 0;

@@ -63,13 +63,13 @@ class ApiPort final : public HidPort {
     if (!ok_) return list;
     hid_device_info* head = hid_enumerate(vendorId, productId);
     for (hid_device_info* d = head; d; d = d->next)
-      list.push_back({d->vendor_id, d->product_id, ToUtf8(d->product_string)});
+      list.push_back({d->vendor_id, d->product_id, ToUtf8(d->product_string), d->path ? d->path : ""});
     hid_free_enumeration(head);
     return list;
   }
-  std::unique_ptr<HidDevice> Open(std::uint16_t vendorId, std::uint16_t productId) override {
-    if (!ok_) return nullptr;
-    hid_device* dev = hid_open(vendorId, productId, nullptr);
+  std::unique_ptr<HidDevice> OpenPath(const std::string& path) override {
+    if (!ok_ || path.empty()) return nullptr;
+    hid_device* dev = hid_open_path(path.c_str());
     if (!dev) return nullptr;
     return std::make_unique<ApiDevice>(dev);
   }

@@ -18,6 +18,7 @@ struct HidDeviceInfo {
   std::uint16_t VendorId = 0;
   std::uint16_t ProductId = 0;
   std::string Product;  // UTF-8
+  std::string Path;     // what OpenPath takes to open this very device
 };
 
 // An open device. Destroying it closes it, so a handle never outlives the
@@ -39,8 +40,12 @@ class HidPort {
  public:
   virtual ~HidPort() = default;
   virtual std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) = 0;
-  // The first attached device with these ids (no serial number), or nullptr.
-  virtual std::unique_ptr<HidDevice> Open(std::uint16_t vendorId, std::uint16_t productId) = 0;
+  // The device an enumeration listed under `path`, or nullptr. Another
+  // device with the same ids may come first, so nothing opens by ids alone.
+  virtual std::unique_ptr<HidDevice> OpenPath(const std::string& path) = 0;
+  // Milliseconds on a clock that never goes back, on which the link judges
+  // how long the controller has been silent. A simulator keeps its own time.
+  virtual std::int64_t NowMs();
 };
 
 // The port every link operation uses. Defaults to the hidapi port.

@@ -43,6 +43,80 @@ int Receive(HidDevice& dev, Report& in, int timeoutMs) {
   return n > 0 ? std::min<int>(n, static_cast<int>(in.size())) : 0;
 }
 
+// Drops every report already queued. hidraw keeps each input report until
+// it is read, so an answer that came after its time-out, another program's
+// traffic or anything the controller sends unasked would otherwise be taken
+// for the answer to the next request. Returns how many were dropped.
+int Drain(HidDevice& dev) {
+  Report junk{};
+  dev.SetNonBlocking(true);
+  int dropped = 0;
+  // The kernel queues at most 64 reports; the bound only keeps a device that
+  // never stops sending from holding the link here.
+  for (int i = 0; i < 256; ++i) {
+    if (dev.ReadTimeout(junk.data(), junk.size(), 0) <= 0) break;
+    ++dropped;
+  }
+  return dropped;
+}
+
+// Whether the controller is still there, judged on anything it sends: an
+// answer, or a late report dropped before the next request. DUMP does not
+// judge what an answer holds, and a controller that is merely slow must
+// still get its dump; one that has sent nothing for a second is gone.
+class Liveness {
+ public:
+  static constexpr std::int64_t LostAfterMs = 1000;
+
+  explicit Liveness(HidPort& port) : port_(port), lastHeard_(port.NowMs()) {}
+  void Heard() {
+    lastHeard_ = port_.NowMs();
+    misses_ = 0;
+  }
+  void Missed() { ++misses_; }
+  // Requests in a row that went unanswered with nothing heard since.
+  int Misses() const { return misses_; }
+  bool Lost() const { return misses_ > 0 && port_.NowMs() - lastHeard_ >= LostAfterMs; }
+
+ private:
+  HidPort& port_;
+  std::int64_t lastHeard_;
+  int misses_ = 0;
+};
+
+// One request that expects an answer: the queue drained, the report sent,
+// the answer read.
+struct Exchanged {
+  bool sent = false;
+  int dropped = 0;   // reports that were queued before the request went out
+  int received = 0;  // bytes of the answer; 0 when none came
+};
+
+Exchanged Exchange(HidDevice& dev, const std::uint8_t* payload, std::size_t size, Report& in, int timeoutMs,
+                   Liveness* live = nullptr) {
+  Exchanged x;
+  x.dropped = Drain(dev);
+  if (live && x.dropped > 0) live->Heard();
+  x.sent = Send(dev, payload, size);
+  if (!x.sent) {
+    in.fill(0);
+    return x;
+  }
+  x.received = Receive(dev, in, timeoutMs);
+  if (live) {
+    if (x.received > 0)
+      live->Heard();
+    else
+      live->Missed();
+  }
+  return x;
+}
+
+Exchanged Exchange(HidDevice& dev, std::initializer_list<std::uint8_t> payload, Report& in, int timeoutMs,
+                   Liveness* live = nullptr) {
+  return Exchange(dev, payload.begin(), payload.size(), in, timeoutMs, live);
+}
+
 bool IsAcknowledge(const Report& in, int n) {
   return n >= 3 && in[0] == 0xF0 && in[1] == 0x06 && in[2] == 0xF7;
 }
@@ -72,6 +146,24 @@ std::string TwoDigits(int v) {
 }
 
 std::string PercentText(std::int64_t p) { return std::to_string(p) + " %"; }
+
+// The release command, sent at the end of LOAD and DUMP whatever happened.
+Exchanged Release(HidDevice& dev, Report& in, Liveness* live = nullptr) {
+  return Exchange(dev, {0xF1, 0x0B, 0xF7}, in, HoldTimeoutMs, live);
+}
+
+// The controller itself: among the devices with its ids, the first whose
+// product string names it, opened by its path. Another device with the same
+// ids may be listed before it, so opening by the ids alone could reach that
+// one instead. nullptr when none is attached or none opens.
+std::unique_ptr<HidDevice> OpenController() {
+  HidPort& port = ActiveHidPort();
+  for (const HidDeviceInfo& d : port.Enumerate(KzpVendorId, KzpProductId)) {
+    if (!SameIgnoringCase(d.Product, ProductName)) continue;
+    if (std::unique_ptr<HidDevice> dev = port.OpenPath(d.Path)) return dev;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -129,12 +221,6 @@ void TransferEngine::StartCount(std::int64_t total) {
   state_.TxTotalCnt = total;
 }
 
-void TransferEngine::Release(HidDevice& dev, Report& in, bool ok) {
-  if (!ok) state_.HidError = 1;
-  // The controller is let go of whatever happened.
-  if (Send(dev, {0xF1, 0x0B, 0xF7})) Receive(dev, in, HoldTimeoutMs);
-}
-
 void TransferEngine::EndCountedTransfer() {
   host_.SetPercent("");
   host_.SetProgress(0);
@@ -142,14 +228,17 @@ void TransferEngine::EndCountedTransfer() {
   EndTransfer();
 }
 
-void TransferEngine::NotConnectedLook() {
+void TransferEngine::NotConnectedLook(const char* status) {
   host_.SetLamp(LampOff);
-  host_.SetStatus("Not Connected");
+  host_.SetStatus(status);
   host_.SetPercent("");
   host_.SetProgress(0);
   state_.EnBtnOpenF = false;
   state_.EnBtnUpdate = false;
   state_.ConnectDevice = 0;
+  // The status line no longer shows the state the poll drew last, so the
+  // next tick that finds a controller draws it again and lamp and text agree.
+  state_.ConnectDeviceOld = 0;
   host_.ControlBtn();
 }
 
@@ -167,7 +256,7 @@ void TransferEngine::RecordProgress() {
 void TransferEngine::SendControl(std::initializer_list<std::uint8_t> payload, bool guarded, bool answered,
                                  bool runEvents) {
   if (TransferBusy::LinkActive() || Closing()) return;
-  std::unique_ptr<HidDevice> dev = ActiveHidPort().Open(KzpVendorId, KzpProductId);
+  std::unique_ptr<HidDevice> dev = OpenController();
   if (!dev || state_.ConnectDevice != 2 || (guarded && state_.HidError == 1)) return;
   if (runEvents) {
     host_.RunEventsOnce();
@@ -175,8 +264,12 @@ void TransferEngine::SendControl(std::initializer_list<std::uint8_t> payload, bo
     if (TransferBusy::LinkActive() || Closing()) return;
   }
   Report in{};
-  const bool sent = Send(*dev, payload.begin(), payload.size());
-  if (answered && (!sent || Receive(*dev, in, HoldTimeoutMs) == 0)) state_.HidError = 1;
+  if (!answered) {
+    Send(*dev, payload.begin(), payload.size());
+    return;
+  }
+  const Exchanged x = Exchange(*dev, payload.begin(), payload.size(), in, HoldTimeoutMs);
+  if (!x.sent || x.received == 0) state_.HidError = 1;
 }
 
 void TransferEngine::SendRst() { SendControl({0xF1, 0x7F, 0xF7}, false, false, true); }
@@ -202,15 +295,10 @@ void TransferEngine::Tmr_Connect_Action() {
   IdentifyResult id;
   bool warn = false;
   {
-    HidPort& port = ActiveHidPort();
-    bool found = false;
-    for (const HidDeviceInfo& d : port.Enumerate(KzpVendorId, KzpProductId))
-      if (SameIgnoringCase(d.Product, ProductName)) found = true;
-    std::unique_ptr<HidDevice> dev = port.Open(KzpVendorId, KzpProductId);
-    if (found && dev) {
+    std::unique_ptr<HidDevice> dev = OpenController();
+    if (dev) {
       Report in{};
-      int n = 0;
-      if (Send(*dev, {0xF1, 0x00, 0xF7})) n = Receive(*dev, in, AnswerTimeoutMs);
+      const int n = Exchange(*dev, {0xF1, 0x00, 0xF7}, in, AnswerTimeoutMs).received;
       id = ClassifyIdentify(in.data(), n);
       state_.ConnectDevice = id.State;
       if (id.State != 0) OutOfFw = 0;
@@ -249,7 +337,7 @@ void TransferEngine::Btn_TransLoad_Action() {
   TransferBusy::Scope busy(BusyKind::Load);
   if (!busy.Acquired()) return;
 
-  std::unique_ptr<HidDevice> dev = ActiveHidPort().Open(KzpVendorId, KzpProductId);
+  std::unique_ptr<HidDevice> dev = OpenController();
   host_.SetPollRunning(false);
   host_.WaitMs(300);
   if (Closing()) return;
@@ -264,8 +352,7 @@ void TransferEngine::Btn_TransLoad_Action() {
   // image has arrived.
   auto staging = std::make_unique<MemoryImage>(Image);
   Report in{};
-  bool ok = Send(*dev, {0xF1, 0x0A, 0xF7});
-  if (ok) Receive(*dev, in, HoldTimeoutMs);
+  bool ok = Exchange(*dev, {0xF1, 0x0A, 0xF7}, in, HoldTimeoutMs).sent;
 
   for (int j = 0; ok && j < BlockCount; ++j) {
     for (int k = 0; ok && k <= BlockTable[j].LastRecord; ++k) {
@@ -273,12 +360,14 @@ void TransferEngine::Btn_TransLoad_Action() {
       for (int h = 0; h < BlockTable[j].Halves; ++h) {
         host_.RunEventsOnce();
         if (Closing()) return;
-        const bool sent =
-            h == 0 ? Send(*dev, {0xF2, 0x0C, static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(k / 256),
-                                 static_cast<std::uint8_t>(k % 256), 0xF7})
-                   : Send(*dev, {0xF2, 0x06, 0xF7});
+        const Exchanged x =
+            h == 0 ? Exchange(*dev,
+                              {0xF2, 0x0C, static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(k / 256),
+                               static_cast<std::uint8_t>(k % 256), 0xF7},
+                              in, AnswerTimeoutMs)
+                   : Exchange(*dev, {0xF2, 0x06, 0xF7}, in, AnswerTimeoutMs);
         // A short report is as good as none: only whole halves are kept.
-        const int n = sent ? Receive(*dev, in, AnswerTimeoutMs) : 0;
+        const int n = x.received;
         if (n < HalfSize) {
           ok = false;
           break;
@@ -289,7 +378,8 @@ void TransferEngine::Btn_TransLoad_Action() {
     }
   }
 
-  Release(*dev, in, ok);
+  if (!ok) state_.HidError = 1;
+  Release(*dev, in);
 
   if (ok) {
     Image = *staging;
@@ -311,7 +401,7 @@ void TransferEngine::Btn_TransDump_Action() {
   TransferBusy::Scope busy(BusyKind::Dump);
   if (!busy.Acquired()) return;
 
-  std::unique_ptr<HidDevice> dev = ActiveHidPort().Open(KzpVendorId, KzpProductId);
+  std::unique_ptr<HidDevice> dev = OpenController();
   host_.SetPollRunning(false);
   host_.WaitMs(300);
   if (Closing()) return;
@@ -361,26 +451,31 @@ void TransferEngine::Btn_TransDump_Action() {
   StartCount(total);
 
   Report in{};
-  bool ok = Send(*dev, {0xF1, 0x0A, 0xF7});
-  if (ok) Receive(*dev, in, HoldTimeoutMs);
+  // A failed write or a second of silence ends the dump.
+  Liveness live(ActiveHidPort());
+  auto alive = [&](const Exchanged& x) { return x.sent && !live.Lost(); };
+  bool ok = alive(Exchange(*dev, {0xF1, 0x0A, 0xF7}, in, HoldTimeoutMs, &live));
   for (int j = 0; ok && j <= 8; ++j) {
     if (!plan[j].selected) continue;
     for (int i = plan[j].first; ok && i <= plan[j].last; ++i) {
       if (Closing()) return;
       host_.RunEventsOnce();
       if (Closing()) return;
-      ok = Send(*dev, {0xF3, 0x0C, static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(i / 256),
-                       static_cast<std::uint8_t>(i % 256), 0xF7});
-      if (ok) Receive(*dev, in, AnswerTimeoutMs);
-      for (int h = 0; ok && h < BlockTable[j].Halves; ++h) {
-        ok = Send(*dev, HalfPtr(Image, j, i, h), HalfSize);
-        if (ok) Receive(*dev, in, AnswerTimeoutMs);
-      }
+      ok = alive(Exchange(*dev,
+                          {0xF3, 0x0C, static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(i / 256),
+                           static_cast<std::uint8_t>(i % 256), 0xF7},
+                          in, AnswerTimeoutMs, &live));
+      for (int h = 0; ok && h < BlockTable[j].Halves; ++h)
+        ok = alive(Exchange(*dev, HalfPtr(Image, j, i, h), HalfSize, in, AnswerTimeoutMs, &live));
       if (ok) RecordProgress();
     }
   }
 
-  Release(*dev, in, ok);
+  const Exchanged released = Release(*dev, in, &live);
+  // A silence that began too close to the end to last a second is still a
+  // lost controller when the release goes unanswered as well.
+  if (released.sent && released.received == 0 && live.Misses() >= 2) ok = false;
+  if (!ok) state_.HidError = 1;
   Send(*dev, {0xF1, 0x7F, 0xF7});
 
   const char* text = ok ? "Data Dump is complete." : "Data Dump failed.";
@@ -439,14 +534,14 @@ void TransferEngine::Btn_TransUpdate_Action() {
   TransferBusy::Scope busy(BusyKind::Update);
   if (!busy.Acquired()) return;
 
-  std::unique_ptr<HidDevice> dev = ActiveHidPort().Open(KzpVendorId, KzpProductId);
+  std::unique_ptr<HidDevice> dev = OpenController();
   host_.SetPollRunning(false);
   host_.WaitMs(500);
   if (Closing()) return;
   const std::int64_t last = firmware_.FirmwareLine;
   const std::int64_t step = last / 100;
   if (!dev || state_.ConnectDevice != 1) {
-    NotConnectedLook();
+    NotConnectedLook("Not Connected");
     EndTransfer();
     return;
   }
@@ -460,12 +555,14 @@ void TransferEngine::Btn_TransUpdate_Action() {
     if (Closing()) return;
     const auto row = static_cast<std::size_t>(i);
     const auto length = static_cast<std::size_t>(firmware_.FirmwareRow[row]) + 1;
-    error = !Send(*dev, firmware_.FirmwareBuffer[row].data(), length);
-    if (!error) error = !IsAcknowledge(in, Receive(*dev, in, AnswerTimeoutMs));
+    const Exchanged line = Exchange(*dev, firmware_.FirmwareBuffer[row].data(), length, in, AnswerTimeoutMs);
+    error = !line.sent || !IsAcknowledge(in, line.received);
     if (error) break;
     if (i >= 1 && (step == 0 || i % step == 0)) {
       const std::int64_t p = step == 0 ? 0 : i / step;
       if (p <= 100) {
+        // Sent before the screen shows it; its answer is read after.
+        Drain(*dev);
         error = !Send(*dev, {0xF1, 0x0F, static_cast<std::uint8_t>(p), 0xF7});
         host_.SetProgress(static_cast<int>(p));
         host_.SetStatus("Updating...");
@@ -479,7 +576,11 @@ void TransferEngine::Btn_TransUpdate_Action() {
   host_.WaitMs(2000);
   if (Closing()) return;
   if (error) {
-    NotConnectedLook();
+    // Lines already sent stay with the controller; the user must know that
+    // its firmware did not go in whole.
+    NotConnectedLook("Firmware Update failed.");
+    host_.Warn("Firmware Update failed.");
+    if (Closing()) return;
   } else {
     host_.SetStatus("Firmware Update is complete.");
     host_.Inform("Firmware Update is complete.");

@@ -85,11 +85,11 @@ class TransferEngine {
   bool ConfirmStart(const char* question, const char* status);
   // Clears the progress and counters of a LOAD or DUMP of `total` records.
   void StartCount(std::int64_t total);
-  // Sends the release command, whatever happened; notes a failed transfer.
-  void Release(HidDevice& dev, std::array<std::uint8_t, ReportSize>& in, bool ok);
   // The end of a LOAD or DUMP: progress cleared, poll and page back.
   void EndCountedTransfer();
-  void NotConnectedLook();
+  // Lamp black, progress cleared, firmware buttons out, state 0, with
+  // `status` in the status line.
+  void NotConnectedLook(const char* status);
   void SendControl(std::initializer_list<std::uint8_t> payload, bool guarded, bool answered, bool runEvents);
 
   TransferHost& host_;

@@ -1,5 +1,6 @@
 // DUMP: the write order of every dump area, the progress, the ending, and a
 // controller that goes away in the middle.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,12 +173,24 @@ TEST_F(DumpTest, ProgressFigures) {
   EXPECT_EQ(host.With("percent:"), (std::vector<std::string>{"0 %", "100 %", ""}));
 }
 
+// What an answer holds is not judged, nor is a single answer that stays
+// away: only a controller that has gone quiet ends a dump.
 TEST_F(DumpTest, AnswersAreNotJudged) {
   struct Case {
     const char* name;
     void (*setup)(sim::SimController&);
   } cases[] = {
-      {"silent", [](sim::SimController& s) { s.silentFromWrite = 0; }},
+      {"one answer missing", [](sim::SimController& s) {
+         s.silentFromWrite = 5;
+         s.silentUntilWrite = 6;
+       }},
+      {"nine answers missing in a row", [](sim::SimController& s) {
+         s.silentFromWrite = 3;
+         s.silentUntilWrite = 12;
+       }},
+      {"every answer 150 ms late", [](sim::SimController& s) { s.answerDelayMs = 150; }},
+      {"every answer 900 ms late", [](sim::SimController& s) { s.answerDelayMs = 900; }},
+      {"only the release unanswered", [](sim::SimController& s) { s.silentFromWrite = 21; }},
       {"garbage", [](sim::SimController& s) { s.wrongAnswerAtWrite = 3; }},
       {"short", [](sim::SimController& s) {
          s.shortAnswerAtWrite = 1;
@@ -195,7 +208,73 @@ TEST_F(DumpTest, AnswersAreNotJudged) {
     engine.Btn_TransDump_Action();
     EXPECT_EQ(dev.writes, DumpOf(Span(1, 0, 9)));
     EXPECT_EQ(host.status, "Data Dump is complete.");
+    EXPECT_EQ(engine.State().HidError, 0);
   }
+}
+
+// A controller that falls silent: after a second without a single report
+// from it (about ten reports), or when the release goes unanswered after a
+// silence that began too late to last a second, the dump ends as a failed
+// write ends it, with the release and the reset still sent.
+TEST_F(DumpTest, ASilentControllerEndsTheDump) {
+  struct Case {
+    const char* name;
+    DumpSelection area;
+    void (*setup)(sim::SimController&);
+    Records whole;           // what a healthy dump of the area sends
+    std::size_t sentBefore;  // reports sent before the release
+  } cases[] = {
+      // The hold waits 200 ms, then eight reports of 100 ms each.
+      {"silent from the hold", {0, -1, -1}, [](sim::SimController& s) { s.silentFromWrite = 0; }, Blocks(0, 8), 9},
+      // Ten reports of 100 ms after the last answer.
+      {"silent in the middle of All Data", {0, -1, -1}, [](sim::SimController& s) { s.silentFromWrite = 500; },
+       Blocks(0, 8), 510},
+      {"unplugged without a failed write", {0, -1, -1}, [](sim::SimController& s) {
+         s.silentFromWrite = 1200;
+         s.lateAnswerAtWrite = 1199;  // its answer never comes in time either
+         s.lateByMs = 100000;
+       }, Blocks(0, 8), 1209},
+      // The last three data reports and the release: 500 ms in all.
+      {"silent for the last reports", {2, 0, 9}, [](sim::SimController& s) { s.silentFromWrite = 18; }, Span(1, 0, 9),
+       21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimController dev;
+    sim::ScopedPort p(dev);
+    c.setup(dev);
+    host.area = c.area;
+    host.log.clear();
+    engine.State().ConnectDevice = 2;
+    engine.State().HidError = 0;
+    engine.Btn_TransDump_Action();
+
+    const std::vector<Report> whole = DumpOf(c.whole);
+    ASSERT_EQ(dev.writes.size(), c.sentBefore + 2);
+    for (std::size_t i = 0; i < c.sentBefore; ++i) ASSERT_EQ(dev.writes[i], whole[i]) << "report " << i;
+    EXPECT_EQ(dev.writes[c.sentBefore], Release);
+    EXPECT_EQ(dev.writes[c.sentBefore + 1], Reset);
+    EXPECT_EQ(engine.State().HidError, 1);
+    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"confirm:Dump data to KZP-4.", "warn:Data Dump failed."}));
+    const std::vector<std::string> tail(host.log.end() - 8, host.log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"status:Data Dump failed.", "warn:Data Dump failed.", "displayload",
+                                              "percent:", "progress:0", "groups:1", "enbtnrr:1", "poll:1"}));
+    EXPECT_EQ(engine.State().ConnectDeviceOld, 0);
+  }
+}
+
+// Late reports drained before a request are signs of life as good as answers.
+TEST_F(DumpTest, LateReportsKeepASlowControllerAlive) {
+  // Every answer misses its read, and the event loop takes its time
+  // between records (a window being dragged, say).
+  sim.answerDelayMs = 250;
+  host.onEvents = [this](int) { sim.AdvanceMs(950); };
+  host.area = {4, -1, -1};
+  engine.Btn_TransDump_Action();
+  EXPECT_EQ(sim.writes, DumpOf(Blocks(3, 4)));
+  const auto drained = std::count_if(sim.polls.begin(), sim.polls.end(), [](const sim::Read& r) { return r.Returned > 0; });
+  EXPECT_GE(drained, 73);
+  EXPECT_EQ(host.status, "Data Dump is complete.");
 }
 
 TEST_F(DumpTest, AFailedWriteStopsTheDump) {

@@ -29,9 +29,10 @@ class UpdateTest : public LinkTest {
     const Bytes l = FirmwareLineBytes(n, n == lines - 1);
     return MakeReport(l.data(), l.size());
   }
-  const std::vector<std::string> failedEnding{"wait:2000", "lamp:#000000", "status:Not Connected", "percent:",
-                                              "progress:0",  "controlbtn",   "groups:1",              "enbtnrr:1",
-                                              "poll:1"};
+  const std::vector<std::string> failedEnding{"wait:2000",  "lamp:#000000", "status:Firmware Update failed.",
+                                              "percent:",   "progress:0",   "controlbtn",
+                                              "warn:Firmware Update failed.",
+                                              "groups:1",   "enbtnrr:1",    "poll:1"};
 };
 
 TEST_F(UpdateTest, TwoLinesThenOneReportOfZero) {
@@ -143,19 +144,70 @@ TEST_F(UpdateTest, ABadAnswerStopsTheUpdate) {
     engine.State().ConnectDevice = 1;
     engine.Btn_TransUpdate_Action();
     EXPECT_EQ(dev.firmwareLines.size(), c.linesSent);
-    const std::vector<std::string> tail(host.log.end() - 9, host.log.end());
+    const std::vector<std::string> tail(host.log.end() - 10, host.log.end());
     EXPECT_EQ(tail, failedEnding);
-    EXPECT_EQ(host.Boxes(), std::vector<std::string>{"confirm:Start Updating."});
+    EXPECT_EQ(host.Boxes(),
+              (std::vector<std::string>{"confirm:Start Updating.", "warn:Firmware Update failed."}));
+    EXPECT_TRUE(host.With("inform:").empty());
     const TransferState& s = engine.State();
     EXPECT_EQ(s.ConnectDevice, 0);
     EXPECT_FALSE(s.EnBtnOpenF);
     EXPECT_FALSE(s.EnBtnUpdate);
-    EXPECT_EQ(s.ConnectDeviceOld, 1);
+    EXPECT_EQ(s.ConnectDeviceOld, 0);
     EXPECT_EQ(dev.OpenHandles(), 0);
+    EXPECT_EQ(dev.closes, dev.opens);
   }
 }
 
+// After a failure the next tick draws what it finds, so the lamp and the
+// status line never disagree.
+TEST_F(UpdateTest, TheTickAfterAFailureMakesLampAndStatusAgree) {
+  struct Case {
+    const char* name;
+    bool stillAttached;
+    std::uint32_t lamp;
+    const char* status;
+  } cases[] = {
+      {"controller still in update mode", true, LampUpdate, "Connected   SN:A120345  Update Mode"},
+      {"controller gone", false, LampOff, "Firmware Update failed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimController dev;
+    dev.mode = sim::Mode::Update;
+    sim::ScopedPort p(dev);
+    engine.State().ConnectDeviceOld = 3;
+    engine.Tmr_Connect_Action();
+    Accept(10);
+    dev.firmwareFaultLine = 4;
+    dev.firmwareFault = sim::FirmwareFault::Wrong;
+    engine.Btn_TransUpdate_Action();
+    ASSERT_EQ(host.status, "Firmware Update failed.");
+    EXPECT_EQ(host.lamp, LampOff);
+    if (!c.stillAttached) dev.Unplug();
+    engine.Tmr_Connect_Action();
+    EXPECT_EQ(host.lamp, c.lamp);
+    EXPECT_EQ(host.status, c.status);
+    EXPECT_EQ(engine.State().EnBtnOpenF, c.stillAttached);
+  }
+}
+
+TEST_F(UpdateTest, ClosingTheWindowInTheFailureBoxEndsNothingMore) {
+  Accept(10);
+  sim.firmwareFaultLine = 2;
+  sim.firmwareFault = sim::FirmwareFault::Silent;
+  host.onBox = [this] {
+    if (host.Boxes().size() == 2) ForceQuit = 1;
+  };
+  engine.Btn_TransUpdate_Action();
+  EXPECT_EQ(host.log.back(), "warn:Firmware Update failed.");
+  EXPECT_TRUE(host.With("poll:1").empty());
+  ForceQuit = 0;
+}
+
 TEST_F(UpdateTest, GateFailureDrawsNotConnected) {
+  // No message: nothing was sent. The status line then shows no state, so
+  // the next tick that finds a controller draws it.
   Accept(10);
   for (bool unplug : {true, false}) {
     SCOPED_TRACE(unplug);
@@ -170,6 +222,7 @@ TEST_F(UpdateTest, GateFailureDrawsNotConnected) {
                                                   "percent:", "progress:0", "controlbtn", "groups:1", "enbtnrr:1",
                                                   "poll:1"}));
     EXPECT_TRUE(dev.writes.empty());
+    EXPECT_EQ(engine.State().ConnectDeviceOld, 0);
   }
 }
 
