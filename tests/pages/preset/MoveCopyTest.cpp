@@ -187,20 +187,63 @@ INSTANTIATE_TEST_SUITE_P(
                       NoMove{"NeverEntered", {}, Qt::IgnoreAction}),
     [](const ::testing::TestParamInfo<NoMove>& i) { return std::string(i.param.name); });
 
-TEST_F(MoveTest, ADragThatComesBackHoldsTheGuardUntilItsDrop) {
-  std::int64_t shownDuring = -1, guardDuring = -1;
-  script = {{Step::Enter, 1}, {Step::Move, 2}, {Step::Leave, 0}, {Step::Enter, 6}, {Step::Move, 6}};
+// A drag that left the list and came back shows the presets it passes: the
+// guard stays released, so each proposal is a choice the page follows.
+struct ComeBack {
+  const char* name;
+  bool drop;  // dropped on row 6; else Escape over it
+};
+
+void PrintTo(const ComeBack& c, std::ostream* os) { *os << c.name; }
+
+class ComeBackTest : public MoveTest, public ::testing::WithParamInterface<ComeBack> {};
+
+TEST_P(ComeBackTest, ProposalsShowTheirPresetUntilTheDragEnds) {
+  std::int64_t shownFirstPass = -1, shownBack = -1, guardBack = -1, flagBack = -1;
+  QString titleFirstPass, titleBack;
+  ClickRow(P.Lbx_PstPst(), 1);
+  ClickRow(P.Lbx_PstMidi(), 3);
+  script = {{Step::Enter, 1}, {Step::Move, 2}};
   after = [&](QDrag& drag, ListBox& l) {
-    shownDuring = P.RowPst;
-    guardDuring = P.PstDisplaying;
-    Send(l, drag.mimeData(), {Step::Drop, 6});
+    shownFirstPass = P.RowPst;
+    titleFirstPass = P.Txf_PstPstTtl()->text();
+    Send(l, drag.mimeData(), {Step::Leave, 0});
+    Send(l, drag.mimeData(), {Step::Enter, 6});
+    Send(l, drag.mimeData(), {Step::Move, 6});
+    shownBack = P.RowPst;
+    titleBack = P.Txf_PstPstTtl()->text();
+    guardBack = P.PstDisplaying;
+    flagBack = P.DragPstIng;
+    if (GetParam().drop) Send(l, drag.mimeData(), {Step::Drop, 6});
   };
+  result = GetParam().drop ? Qt::MoveAction : Qt::IgnoreAction;
+  const auto before = std::make_unique<MemoryImage>(Image);
   DragFrom(1);
-  EXPECT_EQ(shownDuring, 1);
-  EXPECT_EQ(guardDuring, 1);
-  EXPECT_EQ(Origin(6), 1);
-  ExpectAtRest(6);
+  EXPECT_EQ(shownFirstPass, 1);  // the first pass only moves the highlight
+  EXPECT_EQ(titleFirstPass, Q("Preset.002"));
+  EXPECT_EQ(shownBack, 6);
+  EXPECT_EQ(titleBack, Q("Preset.007"));
+  EXPECT_EQ(guardBack, 0);
+  EXPECT_EQ(flagBack, 1);
+  if (GetParam().drop) {
+    EXPECT_EQ(Origin(6), 1);
+    EXPECT_EQ(Origin(1), 2);
+    EXPECT_EQ(P.Txf_PstPstTtl()->text(), Q("Preset.002"));
+    ExpectAtRest(6);
+  } else {
+    // Nothing moved, and the preset of the drag's start is shown again, on
+    // the MIDI row it was edited on.
+    EXPECT_TRUE(Image == *before);
+    EXPECT_EQ(P.Txf_PstPstTtl()->text(), Q("Preset.002"));
+    EXPECT_EQ(P.RowMidi, 3);
+    EXPECT_EQ(P.Lbx_PstMidi()->ListIndex(), 3);
+    ExpectAtRest(1);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, ComeBackTest,
+                         ::testing::Values(ComeBack{"Dropped", true}, ComeBack{"Escape", false}),
+                         [](const ::testing::TestParamInfo<ComeBack>& i) { return std::string(i.param.name); });
 
 TEST_F(MoveTest, ADropBeforeAnyProposalLandsOnTheDraggedRow) {
   script = {{Step::Enter, 2}, {Step::Move, 5}, {Step::Drop, 5}};
