@@ -178,7 +178,9 @@ void Ctn_Pst::CreateControls() {
   lbxPstMidi_->setFont(Fonts::Consolas(14));
   lbxPstMidi_->SetColumnCount(5);
   lbxPstMidi_->SetColumnWidths({100, 150, 250, 150, 150});
-  lbxPstMidi_->setFocusPolicy(Qt::NoFocus);
+  // A click takes the keyboard, so Up and Down then move through the 16
+  // messages instead of the presets; the list draws no focus ring.
+  lbxPstMidi_->setFocusPolicy(Qt::ClickFocus);
   rrPstMidi_->PlaceChild(lbxPstMidi_, 310, 299, 820, 123);
   const int midiLeft[4] = {412, 559, 811, 959};
   const int midiWidth[4] = {100, 190, 110, 110};
