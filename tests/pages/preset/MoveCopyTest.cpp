@@ -245,6 +245,45 @@ INSTANTIATE_TEST_SUITE_P(Ends, ComeBackTest,
                          ::testing::Values(ComeBack{"Dropped", true}, ComeBack{"Escape", false}),
                          [](const ::testing::TestParamInfo<ComeBack>& i) { return std::string(i.param.name); });
 
+// While a row is dragged a white line marks where it would land; a drag that
+// rests at the list's bottom scrolls the list on its own, proposing the rows
+// that come under the pointer, and a drop there moves the preset that far.
+TEST_F(MoveTest, TheIndicatorShowsTheLandingAndARestingDragScrollsTheList) {
+  int indicator = -1, lineWhite = 0, proposedAfterScroll = -1;
+  std::int64_t shownWhileScrolling = -1;
+  ListBox& list = *P.Lbx_PstPst();
+  const int width = list.viewport()->width();
+  after = [&](QDrag& drag, ListBox& l) {
+    indicator = l.DropIndicatorRow();
+    const QImage img = l.grab().toImage();
+    const QPoint o = l.viewport()->mapTo(&l, QPoint(0, l.CellRect(4, 0).bottom() + 1));
+    for (int x = 0; x < width; ++x) lineWhite += QColor(img.pixel(o.x() + x, o.y())) == Rgb(0xFFFFFF);
+    // Rest at the bottom edge: no more move events, only time passes.
+    const QPoint edge(width / 2, l.viewport()->height() - 2);
+    QDragMoveEvent e(edge, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l.viewport(), &e);
+    QTest::qWait(300);
+    proposedAfterScroll = static_cast<int>(P.DropPstRow);
+    shownWhileScrolling = P.RowPst;
+    EXPECT_EQ(l.rowAt(edge.y()), proposedAfterScroll);
+    EXPECT_EQ(l.ListIndex(), proposedAfterScroll);
+    EXPECT_EQ(l.DropIndicatorRow(), proposedAfterScroll);
+    QDropEvent d(QPointF(edge), Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l.viewport(), &d);
+  };
+  script = {{Step::Enter, 2}, {Step::Move, 4}};
+  DragFrom(2);
+  EXPECT_EQ(indicator, 4);
+  EXPECT_EQ(lineWhite, width);  // under row 4: moving down, the row lands after it
+  EXPECT_GT(proposedAfterScroll, 20);  // well past the 14 rows first in view
+  EXPECT_EQ(shownWhileScrolling, 2);   // the guard held: nothing was chosen on the way
+  EXPECT_EQ(Origin(proposedAfterScroll), 2);
+  EXPECT_EQ(Origin(2), 3);
+  EXPECT_FALSE(list.IsAutoScrolling());
+  EXPECT_EQ(list.DropIndicatorRow(), -1);
+  ExpectAtRest(proposedAfterScroll);
+}
+
 TEST_F(MoveTest, ADropBeforeAnyProposalLandsOnTheDraggedRow) {
   script = {{Step::Enter, 2}, {Step::Move, 5}, {Step::Drop, 5}};
   DragFrom(2);  // leaves DropPstRow at 5

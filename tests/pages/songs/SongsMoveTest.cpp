@@ -244,6 +244,55 @@ TEST_F(SsTest, ADragThatComesBackShowsTheRowsItPassesAndEndsOnItsStart) {
   }
 }
 
+// The four reorderable lists draw a white line where the dragged row would
+// land, over the page's grey rows; the two available lists start no drag.
+TEST_F(SsTest, TheReorderableListsShowWhereADraggedRowWouldLand) {
+  const struct {
+    const char* name;
+    ListBox* list;
+    int from, to;
+  } cases[] = {
+      {"songs", page->Lbx_SsSng(), 1, 4},
+      {"slots", page->Lbx_SsPstInSng(), 2, 0},
+      {"setlists", page->Lbx_SsSet(), 5, 3},
+      {"positions", page->Lbx_SsSngInSet(), 0, 2},
+  };
+  for (const auto& c : cases) {
+    int indicator = -2, white = 0;
+    QColor between;
+    Drag(c.list, c.from, {{S::Enter, c.from}, {S::Move, c.to}, {S::Probe}, {S::Leave}}, [&] {
+      indicator = c.list->DropIndicatorRow();
+      QImage img(page->size(), QImage::Format_RGB32);
+      page->render(&img);
+      const QRect r = c.list->CellRect(c.to, 0);
+      const int y = c.to > c.from ? r.bottom() + 1 : r.top();
+      const int width = c.list->viewport()->width();
+      const QPoint o = c.list->viewport()->mapTo(page.get(), QPoint(0, y));
+      for (int x = 0; x < width; ++x) white += QColor(img.pixel(o.x() + x, o.y())) == QColor(0xFF, 0xFF, 0xFF);
+      white = white == width ? 1 : 0;
+    });
+    EXPECT_EQ(indicator, c.to) << c.name;
+    EXPECT_EQ(white, 1) << c.name;
+    EXPECT_EQ(c.list->DropIndicatorRow(), -1) << c.name;
+  }
+  for (ListBox* l : {page->Lbx_SsAvPst(), page->Lbx_SsAvSng()}) {
+    bool started = false;
+    ListBox::DragExecutor = [&](QDrag&, ListBox&) {
+      started = true;
+      return Qt::IgnoreAction;
+    };
+    const QPoint p = At(l, 2);
+    QTest::mousePress(l->viewport(), Qt::LeftButton, {}, p);
+    const QPoint to = p + QPoint(0, QApplication::startDragDistance() + 3);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(l->viewport()->mapToGlobal(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l->viewport(), &move);
+    QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(l->DropIndicatorRow(), -1);
+  }
+}
+
 TEST_F(SsTest, DragsFromAnotherListAreRefused) {
   const auto before = std::make_unique<MemoryImage>(Image);
   DragAcross(page->Lbx_SsSet(), 3, page->Lbx_SsSng(), {{S::Enter, 1}, {S::Move, 5}, {S::Drop, 5}});
