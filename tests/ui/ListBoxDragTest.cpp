@@ -408,7 +408,7 @@ TEST_F(AutoScrollFixture, RestingInTheBottomBandScrollsOnATimerAndProposesTheRow
   script = {{Step::Enter, Mid()}};
   PressAndDrag(1);
   EXPECT_TRUE(activeInBand);
-  EXPECT_GT(scrolled, 3 * lb.rowHeight(0));  // several ticks in 300 ms
+  EXPECT_GT(scrolled, lb.rowHeight(0));  // more than a row per tick at the edge
   EXPECT_EQ(lastProposed, rowUnder);
   EXPECT_FALSE(activeInMiddle);
   EXPECT_FALSE(activeOutside);

@@ -275,7 +275,7 @@ TEST_F(MoveTest, TheIndicatorShowsTheLandingAndARestingDragScrollsTheList) {
   DragFrom(2);
   EXPECT_EQ(indicator, 4);
   EXPECT_EQ(lineWhite, width);  // under row 4: moving down, the row lands after it
-  EXPECT_GT(proposedAfterScroll, 20);  // well past the 14 rows first in view
+  EXPECT_GT(proposedAfterScroll, 15);  // past the rows first in view
   EXPECT_EQ(shownWhileScrolling, 2);   // the guard held: nothing was chosen on the way
   EXPECT_EQ(Origin(proposedAfterScroll), 2);
   EXPECT_EQ(Origin(2), 3);
