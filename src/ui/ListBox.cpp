@@ -19,12 +19,22 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 
 std::function<Qt::DropAction(QDrag& drag, ListBox& list)> ListBox::DragExecutor;
+
+namespace {
+// Auto-scroll while a drag rests near an edge: the period of Qt's item views,
+// and at the very edge three rows per tick.
+constexpr int kAutoScrollPeriodMs = 50;
+constexpr int kAutoScrollRowsAtEdge = 3;
+constexpr int kDropIndicatorWidth = 2;
+const QColor kDropIndicatorColour(0xFF, 0xFF, 0xFF);
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The rows: a plain table of strings. Flags make cells editable (edits start
@@ -196,6 +206,10 @@ ListBox::ListBox(QWidget* parent) : QTableView(parent), model_(new ListBoxModel(
   setForegroundRole(QPalette::WindowText);
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
+
+  autoScroll_ = new QTimer(this);
+  autoScroll_->setInterval(kAutoScrollPeriodMs);
+  connect(autoScroll_, &QTimer::timeout, this, [this] { AutoScrollTick(); });
 }
 
 ListBox::~ListBox() {
@@ -489,6 +503,11 @@ bool ListBox::viewportEvent(QEvent* e) {
     case QEvent::ToolTip:
     case QEvent::WhatsThis:
       return true;  // no item tool tips
+    case QEvent::Paint: {
+      const bool done = QTableView::viewportEvent(e);
+      PaintDropIndicator();
+      return done;
+    }
     default:
       return QTableView::viewportEvent(e);
   }
@@ -538,6 +557,12 @@ bool ListBox::DragReorderRows() const { return dragReorder_; }
 
 bool ListBox::IsDragging() const { return dragging_; }
 
+int ListBox::DropIndicatorRow() const {
+  return dragging_ && dragInside_ && lastProposal_ >= 0 && lastProposal_ < RowCount() ? lastProposal_ : -1;
+}
+
+bool ListBox::IsAutoScrolling() const { return autoScroll_->isActive(); }
+
 QString ListBox::MimeType() { return QStringLiteral("application/x-kzp4-listbox-row"); }
 
 namespace {
@@ -580,6 +605,7 @@ void ListBox::BeginRowDrag(int row) {
   exitDue_ = true;
   dragInside_ = false;
   lastProposal_ = -1;
+  dragRow_ = row;
   QPointer<ListBox> self(this);
   if (OnDragRow) OnDragRow(row);
   if (!self) return;
@@ -596,6 +622,7 @@ void ListBox::BeginRowDrag(int row) {
 
   dragging_ = false;
   dragInside_ = false;
+  StopDragFeedback();
   if (exitDue_) {
     // Escape, or released outside the list: the page still waits for the exit.
     exitDue_ = false;
@@ -624,17 +651,82 @@ void ListBox::dragMoveEvent(QDragMoveEvent* e) {
   e->setDropAction(Qt::MoveAction);
   e->accept();
   const QPoint pos = e->position().toPoint();
-  // Scroll when the pointer is near the top or bottom edge.
-  const int margin = std::max(4, verticalHeader()->defaultSectionSize() / 2);
-  if (pos.y() < margin)
-    verticalScrollBar()->setValue(verticalScrollBar()->value() - verticalHeader()->defaultSectionSize());
-  else if (pos.y() > viewport()->height() - margin)
-    verticalScrollBar()->setValue(verticalScrollBar()->value() + verticalHeader()->defaultSectionSize());
-  const int row = ProposedRow(pos);
-  if (row != lastProposal_) {
-    lastProposal_ = row;
-    if (OnDragReorderRows) OnDragReorderRows(row);
+  ProposeAt(pos);
+  FollowDragPointer(pos);
+}
+
+void ListBox::ProposeAt(const QPoint& viewportPos) {
+  const int row = ProposedRow(viewportPos);
+  if (row == lastProposal_) return;
+  lastProposal_ = row;
+  viewport()->update();
+  if (OnDragReorderRows) OnDragReorderRows(row);
+}
+
+int ListBox::AutoScrollStep(const QPoint& pos) const {
+  const int h = viewport()->height();
+  const int rowH = std::max(1, verticalHeader()->defaultSectionSize());
+  // One row deep, but never more than a quarter of a short list.
+  const int band = std::max(4, std::min(rowH, h / 4));
+  int depth = 0;  // how far into a band the pointer is, 1..band
+  int dir = 0;
+  if (pos.y() < band) {
+    depth = band - std::max(0, pos.y());
+    dir = -1;
+  } else if (pos.y() >= h - band) {
+    depth = std::min(h - 1, pos.y()) - (h - band) + 1;
+    dir = 1;
   }
+  if (dir == 0 || pos.x() < 0 || pos.x() >= viewport()->width()) return 0;
+  depth = std::clamp(depth, 1, band);
+  // The closer to the edge, the faster: a few pixels at the band's inner
+  // edge, several rows at the list's edge.
+  const int step = std::max(1, (kAutoScrollRowsAtEdge * rowH * depth * depth + band * band - 1) / (band * band));
+  return dir * step;
+}
+
+void ListBox::FollowDragPointer(const QPoint& viewportPos) {
+  dragPos_ = viewportPos;
+  if (AutoScrollStep(viewportPos) == 0)
+    autoScroll_->stop();
+  else if (!autoScroll_->isActive())
+    autoScroll_->start();
+}
+
+void ListBox::StopDragFeedback() {
+  autoScroll_->stop();
+  viewport()->update();
+}
+
+void ListBox::AutoScrollTick() {
+  const int step = dragging_ && dragInside_ ? AutoScrollStep(dragPos_) : 0;
+  if (step == 0) {
+    autoScroll_->stop();
+    return;
+  }
+  QScrollBar* bar = verticalScrollBar();
+  const int before = bar->value();
+  bar->setValue(before + step);
+  if (bar->value() == before) return;  // at the end: keep waiting while the pointer rests
+  // Other rows now lie under the resting pointer.
+  QPointer<ListBox> self(this);
+  ProposeAt(dragPos_);
+  if (self) viewport()->update();
+}
+
+void ListBox::PaintDropIndicator() {
+  const int row = DropIndicatorRow();
+  if (row < 0) return;
+  // Where the dragged row would land: above the proposed row when moving up
+  // (or staying), below it when moving down.
+  const int top = rowViewportPosition(row);
+  const int y = row > dragRow_ ? top + rowHeight(row) : top;
+  const int h = viewport()->height();
+  if (y < -kDropIndicatorWidth || y > h + kDropIndicatorWidth) return;
+  QPainter p(viewport());
+  p.fillRect(QRect(0, std::clamp(y - kDropIndicatorWidth / 2, 0, std::max(0, h - kDropIndicatorWidth)),
+                   viewport()->width(), kDropIndicatorWidth),
+             kDropIndicatorColour);
 }
 
 void ListBox::dragLeaveEvent(QDragLeaveEvent* e) {
@@ -642,6 +734,7 @@ void ListBox::dragLeaveEvent(QDragLeaveEvent* e) {
   if (!dragInside_) return;
   dragInside_ = false;
   exitDue_ = false;
+  StopDragFeedback();
   if (OnDragExit) OnDragExit();
 }
 
@@ -654,13 +747,12 @@ void ListBox::dropEvent(QDropEvent* e) {
   // moved rows) does not run, and the model has no drop handling.
   e->setDropAction(Qt::MoveAction);
   e->accept();
-  const int row = ProposedRow(e->position().toPoint());
-  if (row != lastProposal_) {
-    lastProposal_ = row;
-    if (OnDragReorderRows) OnDragReorderRows(row);
-  }
+  QPointer<ListBox> self(this);
+  ProposeAt(e->position().toPoint());
+  if (!self) return;
   dragInside_ = false;
   exitDue_ = false;
+  StopDragFeedback();
   if (OnDropObjectOnRow) OnDropObjectOnRow(lastProposal_);
 }
 

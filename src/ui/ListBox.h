@@ -20,6 +20,7 @@
 class QDrag;
 class QMenu;
 class QMimeData;
+class QTimer;
 class ListBoxModel;
 
 class ListBox : public QTableView {
@@ -76,6 +77,8 @@ class ListBox : public QTableView {
   void SetDragReorderRows(bool on);                 // allows dragging rows (the list never moves rows itself)
   bool DragReorderRows() const;                     // see SetDragReorderRows
   bool IsDragging() const;                          // a drag from this list is under way
+  int DropIndicatorRow() const;                     // row the drop indicator marks, -1 while none is shown
+  bool IsAutoScrolling() const;                     // a drag rests in an edge band and the list scrolls on its timer
   static QString MimeType();                        // private MIME type of a row drag
   QMimeData* CreateDragData(int row) const;         // MIME data that this list (and only it) accepts as its own drag
 
@@ -111,6 +114,12 @@ class ListBox : public QTableView {
   bool OwnDrag(const QMimeData* data) const;    // data came from this list
   int ProposedRow(const QPoint& viewportPos) const;  // row under the pointer, clamped
   void BeginRowDrag(int row);                   // raises OnDragRow and runs the drag
+  void ProposeAt(const QPoint& viewportPos);    // raises OnDragReorderRows when the row under the pointer changed
+  int AutoScrollStep(const QPoint& viewportPos) const;  // pixels per tick, negative upwards, 0 outside the bands
+  void FollowDragPointer(const QPoint& viewportPos);    // starts or stops the auto-scroll timer
+  void StopDragFeedback();                      // no indicator, no auto-scroll
+  void AutoScrollTick();                        // one step of the auto-scroll timer
+  void PaintDropIndicator();                    // the line where the dragged row would land
 
   ListBoxModel* model_;
   QList<int> widths_;
@@ -123,6 +132,9 @@ class ListBox : public QTableView {
   bool dragInside_ = false;    // it is over the list (entered and not left)
   int lastProposal_ = -1;      // last reported proposal of this pass over the list
   bool exitDue_ = false;       // the page still waits for the exit of this drag
+  int dragRow_ = -1;           // row the running drag started at
+  QPoint dragPos_;             // last pointer position of the drag over the viewport
+  QTimer* autoScroll_ = nullptr;  // scrolls while the drag rests in an edge band
   QPointer<QWidget> editor_;   // open cell editor
   int editRow_ = -1;           // cell being edited, -1 when none
   int editCol_ = -1;

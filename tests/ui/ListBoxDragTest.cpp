@@ -15,10 +15,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <memory>
 #include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "TestUtil.h"
 #include "ui/ListBox.h"
 
 namespace {
@@ -263,6 +266,236 @@ TEST_F(DragFixture, ModelRefusesDropsOfItsOwn) {
   EXPECT_FALSE(lb.model()->flags(lb.model()->index(0, 0)).testFlag(Qt::ItemIsDropEnabled));
   EXPECT_FALSE(lb.model()->flags(lb.model()->index(0, 0)).testFlag(Qt::ItemIsDragEnabled));
   EXPECT_NE(lb.dragDropMode(), QAbstractItemView::InternalMove);
+}
+
+// ---- Drop indicator ----------------------------------------------------------
+
+// White pixels on the viewport line y (viewport coordinates), rendered as the
+// user sees the list.
+int WhiteOnLine(ListBox& lb, int y) {
+  const QImage img = uitest::Render(lb);
+  const QPoint o = lb.viewport()->mapTo(&lb, QPoint(0, y));
+  return uitest::CountColour(img, QRect(o.x(), o.y(), lb.viewport()->width(), 1), QColor(0xFF, 0xFF, 0xFF));
+}
+
+struct IndicatorCase {
+  const char* name;
+  int from, to;
+  bool below;  // the line stands under the proposed row (moving down), else above it
+};
+
+class DropIndicatorTest : public DragFixture, public ::testing::WithParamInterface<IndicatorCase> {};
+
+TEST_P(DropIndicatorTest, ALineMarksWhereTheRowWouldLandOnlyWhileTheDragIsOverTheList) {
+  const IndicatorCase c = GetParam();
+  const int width = lb.viewport()->width();
+  int indicatorRow = -2, lineWhite = -1, otherEdgeWhite = -1, afterLeave = -1, rowDuring = -2;
+  int lineY = 0;
+  extra = [&](QDrag& drag, ListBox& list) {
+    const QRect r = list.CellRect(c.to, 0);
+    lineY = c.below ? r.bottom() + 1 : r.top();
+    const int otherY = c.below ? r.top() : r.bottom() + 1;
+    Send(list.viewport(), drag.mimeData(), {Step::Move, At(c.to)});
+    indicatorRow = list.DropIndicatorRow();
+    // Two pixels thick, across the whole width, on the edge where the row lands.
+    lineWhite = std::max(WhiteOnLine(list, lineY), WhiteOnLine(list, std::max(0, lineY - 1)));
+    otherEdgeWhite = WhiteOnLine(list, otherY == lineY ? otherY : otherY + (c.below ? 1 : -1));
+    Send(list.viewport(), drag.mimeData(), {Step::Leave, {}});
+    rowDuring = list.DropIndicatorRow();
+    afterLeave = WhiteOnLine(list, lineY);
+  };
+  script = {{Step::Enter, At(c.from)}};
+  PressAndDrag(c.from);
+  EXPECT_EQ(indicatorRow, c.to);
+  EXPECT_EQ(lineWhite, width);
+  EXPECT_LT(otherEdgeWhite, width / 2);
+  EXPECT_EQ(rowDuring, -1);
+  EXPECT_LT(afterLeave, width / 2);
+  EXPECT_EQ(lb.DropIndicatorRow(), -1);
+  EXPECT_LT(WhiteOnLine(lb, lineY), width / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, DropIndicatorTest,
+                         ::testing::Values(IndicatorCase{"Down", 1, 3, true}, IndicatorCase{"Up", 4, 2, false},
+                                           IndicatorCase{"OwnRow", 3, 3, false},
+                                           IndicatorCase{"DownToTheLastRow", 0, 5, true},
+                                           IndicatorCase{"UpToTheFirstRow", 5, 0, false}),
+                         [](const ::testing::TestParamInfo<IndicatorCase>& i) { return std::string(i.param.name); });
+
+TEST_F(DragFixture, TheIndicatorFollowsTheProposalsAndGoesAtTheDrop) {
+  std::vector<int> rows;
+  extra = [&](QDrag& drag, ListBox& list) {
+    rows.push_back(list.DropIndicatorRow());
+    for (int r : {2, 4, 0}) {
+      Send(list.viewport(), drag.mimeData(), {Step::Move, At(r)});
+      rows.push_back(list.DropIndicatorRow());
+    }
+    Send(list.viewport(), drag.mimeData(), {Step::Drop, At(0)});
+    rows.push_back(list.DropIndicatorRow());
+  };
+  script = {{Step::Enter, At(1)}};
+  PressAndDrag(1);
+  EXPECT_EQ(rows, (std::vector<int>{-1, 2, 4, 0, -1}));
+  EXPECT_LT(WhiteOnLine(lb, lb.CellRect(0, 0).top()), lb.viewport()->width() / 2);
+}
+
+TEST_F(DragFixture, ForeignDragsShowNoIndicator) {
+  ListBox other;
+  other.SetDragReorderRows(true);
+  other.AddRow({QStringLiteral("o")});
+  std::unique_ptr<QMimeData> foreign(other.CreateDragData(0));
+  int during = -2;
+  extra = [&](QDrag&, ListBox& list) {
+    Send(list.viewport(), foreign.get(), {Step::Move, At(3)});
+    during = list.DropIndicatorRow();
+  };
+  PressAndDrag(1);  // never entered with its own data
+  EXPECT_EQ(during, -1);
+}
+
+// ---- Auto-scroll ---------------------------------------------------------------
+
+// A long list, as the song and preset lists are, scrolled by a drag that rests
+// in an edge band. No move event follows the first one: only the timer scrolls.
+struct AutoScrollFixture : DragFixture {
+  void SetUp() override {
+    DragFixture::SetUp();
+    for (int r = 6; r < 300; ++r) lb.AddRow({QStringLiteral("row %1").arg(r), QStringLiteral("x")});
+    QApplication::processEvents();
+    ASSERT_GE(lb.rowHeight(0), 14);  // the bands hold points of distinct depth
+  }
+  QScrollBar* Bar() { return lb.verticalScrollBar(); }
+  int VH() { return lb.viewport()->height(); }
+  QPoint Mid() { return QPoint(lb.viewport()->width() / 2, VH() / 2); }
+  // The first step the timer takes with the pointer resting at y.
+  int FirstStep(QDrag& drag, ListBox& list, int y) {
+    Send(list.viewport(), drag.mimeData(), {Step::Move, Mid()});
+    const int v0 = Bar()->value();
+    Send(list.viewport(), drag.mimeData(), {Step::Move, QPoint(Mid().x(), y)});
+    if (!uitest::WaitFor([&] { return Bar()->value() != v0; }, 400)) return 0;
+    const int step = Bar()->value() - v0;
+    Send(list.viewport(), drag.mimeData(), {Step::Move, Mid()});  // out of the band: stops
+    Bar()->setValue(v0);
+    return step;
+  }
+};
+
+TEST_F(AutoScrollFixture, RestingInTheBottomBandScrollsOnATimerAndProposesTheRowUnderThePointer) {
+  int scrolled = 0, rowUnder = -1, lastProposed = -1;
+  bool activeInBand = false, activeInMiddle = true, activeOutside = true;
+  extra = [&](QDrag& drag, ListBox& list) {
+    const QPoint edge(Mid().x(), VH() - 2);
+    Send(list.viewport(), drag.mimeData(), {Step::Move, edge});
+    activeInBand = list.IsAutoScrolling();
+    QTest::qWait(300);
+    scrolled = Bar()->value();
+    rowUnder = list.rowAt(edge.y());
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+      if (it->rfind("propose ", 0) == 0) {
+        lastProposed = std::stoi(it->substr(8));
+        break;
+      }
+    // Back to the middle: the list stands still.
+    Send(list.viewport(), drag.mimeData(), {Step::Move, Mid()});
+    activeInMiddle = list.IsAutoScrolling();
+    const int v = Bar()->value();
+    QTest::qWait(150);
+    if (Bar()->value() != v) activeInMiddle = true;
+    // Outside the viewport's width (over the frame) is no band either.
+    Send(list.viewport(), drag.mimeData(), {Step::Move, QPoint(-3, VH() - 2)});
+    activeOutside = list.IsAutoScrolling();
+  };
+  script = {{Step::Enter, Mid()}};
+  PressAndDrag(1);
+  EXPECT_TRUE(activeInBand);
+  EXPECT_GT(scrolled, lb.rowHeight(0));  // more than a row per tick at the edge
+  EXPECT_EQ(lastProposed, rowUnder);
+  EXPECT_FALSE(activeInMiddle);
+  EXPECT_FALSE(activeOutside);
+}
+
+TEST_F(AutoScrollFixture, TheTopBandScrollsUp) {
+  int before = 0, after = 0;
+  extra = [&](QDrag& drag, ListBox& list) {
+    Bar()->setValue(Bar()->maximum() / 2);
+    before = Bar()->value();
+    Send(list.viewport(), drag.mimeData(), {Step::Move, QPoint(Mid().x(), 1)});
+    QTest::qWait(200);
+    after = Bar()->value();
+  };
+  script = {{Step::Enter, Mid()}};
+  PressAndDrag(1);
+  EXPECT_LT(after, before - lb.rowHeight(0));
+}
+
+TEST_F(AutoScrollFixture, CloserToTheEdgeScrollsFaster) {
+  std::vector<int> down, up;
+  extra = [&](QDrag& drag, ListBox& list) {
+    const int band = lb.rowHeight(0);  // one row deep in a list this high
+    // From the band's inner edge to the list's edge.
+    for (int distance : {band, band / 2, 1}) down.push_back(FirstStep(drag, list, VH() - distance));
+    Bar()->setValue(Bar()->maximum() / 2);
+    for (int distance : {band, band / 2, 1}) up.push_back(-FirstStep(drag, list, distance - 1));
+  };
+  script = {{Step::Enter, Mid()}};
+  PressAndDrag(1);
+  ASSERT_EQ(down.size(), 3u);
+  EXPECT_GT(down[0], 0);
+  EXPECT_LT(down[0], down[1]);
+  EXPECT_LT(down[1], down[2]);
+  EXPECT_GE(down[2], 2 * lb.rowHeight(0));  // rows per tick at the very edge
+  EXPECT_EQ(up, down);
+}
+
+struct StopCase {
+  const char* name;
+  bool leave;                  // the drag leaves the list; else it ends where it rests
+  Qt::DropAction result;
+  bool drop;                   // dropped where it rests
+};
+
+class AutoScrollStopTest : public AutoScrollFixture, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(AutoScrollStopTest, TheListStandsStillOnceTheDragIsOver) {
+  const StopCase c = GetParam();
+  bool activeBefore = false;
+  extra = [&](QDrag& drag, ListBox& list) {
+    const QPoint edge(Mid().x(), VH() - 2);
+    Send(list.viewport(), drag.mimeData(), {Step::Move, edge});
+    activeBefore = list.IsAutoScrolling();
+    if (c.leave) Send(list.viewport(), drag.mimeData(), {Step::Leave, {}});
+    if (c.drop) Send(list.viewport(), drag.mimeData(), {Step::Drop, edge});
+  };
+  result = c.result;
+  script = {{Step::Enter, Mid()}};
+  PressAndDrag(1);
+  EXPECT_TRUE(activeBefore);
+  EXPECT_FALSE(lb.IsAutoScrolling());
+  const int v = Bar()->value();
+  QTest::qWait(150);
+  EXPECT_EQ(Bar()->value(), v);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, AutoScrollStopTest,
+                         ::testing::Values(StopCase{"Left", true, Qt::MoveAction, false},
+                                           StopCase{"Escape", false, Qt::IgnoreAction, false},
+                                           StopCase{"Dropped", false, Qt::MoveAction, true}),
+                         [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+
+TEST_F(AutoScrollFixture, ADropAfterScrollingLandsOnTheRowUnderThePointer) {
+  int rowUnder = -1;
+  extra = [&](QDrag& drag, ListBox& list) {
+    const QPoint edge(Mid().x(), VH() - 2);
+    Send(list.viewport(), drag.mimeData(), {Step::Move, edge});
+    QTest::qWait(200);
+    rowUnder = list.rowAt(edge.y());
+    Send(list.viewport(), drag.mimeData(), {Step::Drop, edge});
+  };
+  script = {{Step::Enter, Mid()}};
+  result = Qt::MoveAction;
+  PressAndDrag(1);
+  ASSERT_GT(rowUnder, 15);
+  EXPECT_EQ(events.back(), "drop " + std::to_string(rowUnder));
 }
 
 }  // namespace

@@ -178,7 +178,9 @@ void Ctn_Pst::CreateControls() {
   lbxPstMidi_->setFont(Fonts::Consolas(14));
   lbxPstMidi_->SetColumnCount(5);
   lbxPstMidi_->SetColumnWidths({100, 150, 250, 150, 150});
-  lbxPstMidi_->setFocusPolicy(Qt::NoFocus);
+  // A click takes the keyboard, so Up and Down then move through the 16
+  // messages instead of the presets; the list draws no focus ring.
+  lbxPstMidi_->setFocusPolicy(Qt::ClickFocus);
   rrPstMidi_->PlaceChild(lbxPstMidi_, 310, 299, 820, 123);
   const int midiLeft[4] = {412, 559, 811, 959};
   const int midiWidth[4] = {100, 190, 110, 110};
@@ -500,7 +502,19 @@ void Ctn_Pst::ReselectShown() {
 
 void Ctn_Pst::EndDragWithoutMove() {
   DragPstIng = 0;
-  ReselectShown();
+  const std::int64_t shown = dragShownRow_;
+  if (RowPst == shown || shown < 0 || shown >= lbxPstPst_->RowCount()) {
+    // Only the highlight moved: put it back without a new choice.
+    ReselectShown();
+  } else {
+    // The drag came back into the list and showed the rows it passed.
+    PstDisplaying = 1;
+    lbxPstPst_->SetListIndex(static_cast<int>(shown));
+    PstDisplaying = 0;
+    Lbx_PstPst_Change();
+    if (dragShownMidi_ > 0 && dragShownMidi_ < lbxPstMidi_->RowCount())
+      lbxPstMidi_->SetListIndex(static_cast<int>(dragShownMidi_));
+  }
   PstDisplaying = 0;
   lbxPstPst_->viewport()->update();
 }
@@ -511,14 +525,15 @@ void Ctn_Pst::Lbx_PstPst_DragRow(int row) {
   DragPstRow = row;
   // Until the list proposes a row, the drop lands where the drag began.
   DropPstRow = row;
+  dragShownRow_ = RowPst;
+  dragShownMidi_ = RowMidi;
   lbxPstPst_->viewport()->update();
 }
 
 void Ctn_Pst::Lbx_PstPst_DragEnter() {
+  // The guard stays as it is: set by the drag's start, or released when the
+  // drag left the list, so that the rows a returning drag passes are shown.
   DragPstIng = 1;
-  // A drag that left the list and came back holds the guard again, so the
-  // rows it passes over are not taken for a choice of preset.
-  PstDisplaying = 1;
   lbxPstPst_->viewport()->update();
 }
 

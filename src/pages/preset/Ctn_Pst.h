@@ -156,11 +156,16 @@ class Ctn_Pst : public QWidget {
   void CreateControls();
   // Fills pedal `pedal` (1 or 2) from its unpacked block.
   void FillXpdl(int pedal);
-  // Ends a drag that moved nothing: guard released, the shown preset
-  // selected again, rows painted as at rest.
+  // Ends a drag that moved nothing: guard released, the preset shown when
+  // the drag began selected and shown again, rows painted as at rest.
   void EndDragWithoutMove();
   // Selects row RowPst of the preset list without taking it for a choice.
   void ReselectShown();
+  // What the page showed when the current drag began: a drag that came back
+  // into the list shows the rows it passes, and one that ends without a
+  // move shows this again.
+  std::int64_t dragShownRow_ = 0;
+  std::int64_t dragShownMidi_ = 0;
 
   RoundRect* rrPstSw1_ = nullptr;
   RoundRect* rrPst7_ = nullptr;

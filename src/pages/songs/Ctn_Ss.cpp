@@ -544,14 +544,16 @@ void Ctn_Ss::DragRow(DragList l, std::int64_t row) {
   // Until the list proposes a place, the row stays where it is: a drop
   // without a proposal moves nothing.
   *st.drop = row;
+  DragStart& start = dragStart_[static_cast<std::size_t>(l)];
+  start.shown = ShownRowOf(l);
+  start.sub = l == DragList::Sng ? RowPstInSng : l == DragList::Set ? RowSngInSet : 0;
   ListOf(l)->viewport()->update();
 }
 
 void Ctn_Ss::DragEnter(DragList l) {
+  // The guard stays as it is: set by the drag's start, or released when the
+  // drag left the list, so that a returning drag shows the rows it passes.
   *StateOf(l).ing = 1;
-  // A drag that comes back into its list is still a drag: its proposals only
-  // move the highlight, they choose nothing.
-  SsDisplaying = 1;
   ListOf(l)->viewport()->update();
 }
 
@@ -564,16 +566,35 @@ void Ctn_Ss::DragReorderRows(DragList l, std::int64_t row) {
   lb->SetListIndex(static_cast<int>(p));
 }
 
+void Ctn_Ss::ShowDragStartAgain(DragList l) {
+  ListBox* lb = ListOf(l);
+  const DragStart start = dragStart_[static_cast<std::size_t>(l)];
+  std::int64_t row = start.shown;
+  if (row < 0 || row >= lb->RowCount()) row = ShownRowOf(l);
+  if (row < 0 || row >= lb->RowCount()) return;
+  const bool showOther = ShownRowOf(l) != row;
+  SsDisplaying = 1;
+  lb->SetListIndex(static_cast<int>(row));
+  SsDisplaying = 0;
+  if (!showOther) return;  // only the highlight moved
+  // A drag that came back into the list showed the rows it passed: show the
+  // record of the drag's start again, with its slot or position.
+  ListBox* sub = nullptr;
+  switch (l) {
+    case DragList::Sng: Lbx_SsSng_Change(); sub = lbxSsPstInSng_; break;
+    case DragList::Pis: Lbx_SsPstInSng_Change(); break;
+    case DragList::Set: Lbx_SsSet_Change(); sub = lbxSsSngInSet_; break;
+    case DragList::Sis: Lbx_SsSngInSet_Change(); break;
+  }
+  if (sub && start.sub > 0 && start.sub < sub->RowCount()) sub->SetListIndex(static_cast<int>(start.sub));
+}
+
 void Ctn_Ss::DragExit(DragList l) {
   *StateOf(l).ing = 0;
-  // Nothing moved: the highlight goes back to the row whose record the page
-  // shows, so the selection and what is edited agree again.
-  SsDisplaying = 1;
-  ListBox* lb = ListOf(l);
-  const std::int64_t shown = ShownRowOf(l);
-  if (shown >= 0 && shown < lb->RowCount()) lb->SetListIndex(static_cast<int>(shown));
+  // Nothing moved: the selection and what is edited agree again.
+  ShowDragStartAgain(l);
   SsDisplaying = 0;
-  lb->viewport()->update();
+  ListOf(l)->viewport()->update();
 }
 
 void Ctn_Ss::DropObjectOnRow(DragList l) {
@@ -597,10 +618,8 @@ void Ctn_Ss::DropObjectOnRow(DragList l) {
   }
   units = std::min(units, lb->RowCount());
   if (d == p || d < 0 || p < 0 || d >= units || p >= units) {
-    // Nothing moves; the highlight returns to the record shown.
-    SsDisplaying = 1;
-    const std::int64_t shown = ShownRowOf(l);
-    if (shown >= 0 && shown < lb->RowCount()) lb->SetListIndex(static_cast<int>(shown));
+    // Nothing moves; the record of the drag's start is selected and shown.
+    ShowDragStartAgain(l);
     finish();
     return;
   }

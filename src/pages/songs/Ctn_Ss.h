@@ -139,6 +139,16 @@ class Ctn_Ss : public QWidget {
   DragState StateOf(DragList list);
   // The row the page shows for editing in a reorderable list.
   std::int64_t ShownRowOf(DragList list) const;
+  // Ends a drag that moved nothing: the record shown when the drag began is
+  // selected, and shown again when a returning drag showed other records.
+  void ShowDragStartAgain(DragList list);
+  // What each reorderable list showed when its drag began: its row, and the
+  // slot or position of the song or setlist.
+  struct DragStart {
+    std::int64_t shown = 0;
+    std::int64_t sub = 0;
+  };
+  std::array<DragStart, 4> dragStart_{};
 
   // Fills the slot list with the slots of song s, the position list with the
   // positions of setlist t (both keep NrPstInSng / NrSngInSet in step).

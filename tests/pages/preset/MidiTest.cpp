@@ -238,5 +238,73 @@ TEST_F(MidiTest, ADeviceRetitledElsewhereShowsAtOnceAndTheListReturnsToSlotOne) 
   EXPECT_EQ(P.PstDisplaying, 0);
 }
 
+// ---- Keys ------------------------------------------------------------------------
+
+// Keys go where the platform sends them: to the window, which hands them to
+// the widget with the keyboard focus.
+class MidiKeysTest : public MidiTest {
+ protected:
+  void SetUp() override {
+    MidiTest::SetUp();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+  }
+  void Press(Qt::Key key, int times = 1) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(main->windowHandle(), key);
+  }
+};
+
+TEST_F(MidiKeysTest, AfterAClickOnAMessageUpAndDownMoveThroughTheSixteenMessages) {
+  PutSlot(3, 6, 0x20, 74, 127);  // CC 74, value 127 on message 7
+  const struct {
+    int click;
+    Qt::Key key;
+    int times;
+    int row;
+  } cases[] = {
+      {2, Qt::Key_Down, 1, 3}, {2, Qt::Key_Down, 4, 6}, {9, Qt::Key_Up, 3, 6},
+      {1, Qt::Key_Up, 3, 0},   // stops at the first message
+      {13, Qt::Key_Down, 5, 15},  // and at the last
+  };
+  for (const auto& c : cases) {
+    ClickRow(P.Lbx_PstPst(), 3);
+    ClickRow(P.Lbx_PstMidi(), c.click);
+    ASSERT_EQ(QApplication::focusWidget(), P.Lbx_PstMidi()) << c.click;
+    const auto before = std::make_unique<MemoryImage>(Image);
+    Press(c.key, c.times);
+    EXPECT_EQ(P.Lbx_PstMidi()->ListIndex(), c.row) << c.click;
+    EXPECT_EQ(P.RowMidi, c.row) << c.click;
+    EXPECT_EQ(P.RowPst, 3) << c.click;
+    EXPECT_EQ(P.Lbx_PstPst()->ListIndex(), 3) << c.click;
+    EXPECT_TRUE(Image == *before) << c.click;  // moving stores nothing
+  }
+  // The popups follow the message the keys reached.
+  ClickRow(P.Lbx_PstMidi(), 5);
+  Press(Qt::Key_Down);
+  EXPECT_EQ(P.Dcb_PstMidi(1)->Text(), Q("CC"));
+  EXPECT_EQ(P.Dcb_PstMidi(4)->Text(), Q("127"));
+}
+
+TEST_F(MidiKeysTest, AClickOnAPresetGivesTheKeysBackToThePresetList) {
+  ClickRow(P.Lbx_PstPst(), 3);
+  ClickRow(P.Lbx_PstMidi(), 4);
+  Press(Qt::Key_Down);
+  ClickRow(P.Lbx_PstPst(), 7);
+  ASSERT_EQ(QApplication::focusWidget(), P.Lbx_PstPst());
+  Press(Qt::Key_Down, 2);
+  EXPECT_EQ(P.RowPst, 9);
+  EXPECT_EQ(P.Lbx_PstMidi()->ListIndex(), 0);
+}
+
+TEST_F(MidiKeysTest, TheMessageListDrawsNoFocusRing) {
+  ListBox* l = P.Lbx_PstMidi();
+  ClickRow(P.Lbx_PstPst(), 3);
+  ASSERT_NE(QApplication::focusWidget(), l);
+  const QImage without = l->grab().toImage();
+  ClickRow(l, 0);  // the row already selected: only the focus changes
+  ASSERT_EQ(QApplication::focusWidget(), l);
+  EXPECT_EQ(l->grab().toImage(), without);
+}
+
 }  // namespace
 }  // namespace kzp::test

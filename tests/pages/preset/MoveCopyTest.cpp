@@ -187,19 +187,101 @@ INSTANTIATE_TEST_SUITE_P(
                       NoMove{"NeverEntered", {}, Qt::IgnoreAction}),
     [](const ::testing::TestParamInfo<NoMove>& i) { return std::string(i.param.name); });
 
-TEST_F(MoveTest, ADragThatComesBackHoldsTheGuardUntilItsDrop) {
-  std::int64_t shownDuring = -1, guardDuring = -1;
-  script = {{Step::Enter, 1}, {Step::Move, 2}, {Step::Leave, 0}, {Step::Enter, 6}, {Step::Move, 6}};
+// A drag that left the list and came back shows the presets it passes: the
+// guard stays released, so each proposal is a choice the page follows.
+struct ComeBack {
+  const char* name;
+  bool drop;  // dropped on row 6; else Escape over it
+};
+
+void PrintTo(const ComeBack& c, std::ostream* os) { *os << c.name; }
+
+class ComeBackTest : public MoveTest, public ::testing::WithParamInterface<ComeBack> {};
+
+TEST_P(ComeBackTest, ProposalsShowTheirPresetUntilTheDragEnds) {
+  std::int64_t shownFirstPass = -1, shownBack = -1, guardBack = -1, flagBack = -1;
+  QString titleFirstPass, titleBack;
+  ClickRow(P.Lbx_PstPst(), 1);
+  ClickRow(P.Lbx_PstMidi(), 3);
+  script = {{Step::Enter, 1}, {Step::Move, 2}};
   after = [&](QDrag& drag, ListBox& l) {
-    shownDuring = P.RowPst;
-    guardDuring = P.PstDisplaying;
-    Send(l, drag.mimeData(), {Step::Drop, 6});
+    shownFirstPass = P.RowPst;
+    titleFirstPass = P.Txf_PstPstTtl()->text();
+    Send(l, drag.mimeData(), {Step::Leave, 0});
+    Send(l, drag.mimeData(), {Step::Enter, 6});
+    Send(l, drag.mimeData(), {Step::Move, 6});
+    shownBack = P.RowPst;
+    titleBack = P.Txf_PstPstTtl()->text();
+    guardBack = P.PstDisplaying;
+    flagBack = P.DragPstIng;
+    if (GetParam().drop) Send(l, drag.mimeData(), {Step::Drop, 6});
   };
+  result = GetParam().drop ? Qt::MoveAction : Qt::IgnoreAction;
+  const auto before = std::make_unique<MemoryImage>(Image);
   DragFrom(1);
-  EXPECT_EQ(shownDuring, 1);
-  EXPECT_EQ(guardDuring, 1);
-  EXPECT_EQ(Origin(6), 1);
-  ExpectAtRest(6);
+  EXPECT_EQ(shownFirstPass, 1);  // the first pass only moves the highlight
+  EXPECT_EQ(titleFirstPass, Q("Preset.002"));
+  EXPECT_EQ(shownBack, 6);
+  EXPECT_EQ(titleBack, Q("Preset.007"));
+  EXPECT_EQ(guardBack, 0);
+  EXPECT_EQ(flagBack, 1);
+  if (GetParam().drop) {
+    EXPECT_EQ(Origin(6), 1);
+    EXPECT_EQ(Origin(1), 2);
+    EXPECT_EQ(P.Txf_PstPstTtl()->text(), Q("Preset.002"));
+    ExpectAtRest(6);
+  } else {
+    // Nothing moved, and the preset of the drag's start is shown again, on
+    // the MIDI row it was edited on.
+    EXPECT_TRUE(Image == *before);
+    EXPECT_EQ(P.Txf_PstPstTtl()->text(), Q("Preset.002"));
+    EXPECT_EQ(P.RowMidi, 3);
+    EXPECT_EQ(P.Lbx_PstMidi()->ListIndex(), 3);
+    ExpectAtRest(1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ComeBackTest,
+                         ::testing::Values(ComeBack{"Dropped", true}, ComeBack{"Escape", false}),
+                         [](const ::testing::TestParamInfo<ComeBack>& i) { return std::string(i.param.name); });
+
+// While a row is dragged a white line marks where it would land; a drag that
+// rests at the list's bottom scrolls the list on its own, proposing the rows
+// that come under the pointer, and a drop there moves the preset that far.
+TEST_F(MoveTest, TheIndicatorShowsTheLandingAndARestingDragScrollsTheList) {
+  int indicator = -1, lineWhite = 0, proposedAfterScroll = -1;
+  std::int64_t shownWhileScrolling = -1;
+  ListBox& list = *P.Lbx_PstPst();
+  const int width = list.viewport()->width();
+  after = [&](QDrag& drag, ListBox& l) {
+    indicator = l.DropIndicatorRow();
+    const QImage img = l.grab().toImage();
+    const QPoint o = l.viewport()->mapTo(&l, QPoint(0, l.CellRect(4, 0).bottom() + 1));
+    for (int x = 0; x < width; ++x) lineWhite += QColor(img.pixel(o.x() + x, o.y())) == Rgb(0xFFFFFF);
+    // Rest at the bottom edge: no more move events, only time passes.
+    const QPoint edge(width / 2, l.viewport()->height() - 2);
+    QDragMoveEvent e(edge, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l.viewport(), &e);
+    QTest::qWait(300);
+    proposedAfterScroll = static_cast<int>(P.DropPstRow);
+    shownWhileScrolling = P.RowPst;
+    EXPECT_EQ(l.rowAt(edge.y()), proposedAfterScroll);
+    EXPECT_EQ(l.ListIndex(), proposedAfterScroll);
+    EXPECT_EQ(l.DropIndicatorRow(), proposedAfterScroll);
+    QDropEvent d(QPointF(edge), Qt::MoveAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l.viewport(), &d);
+  };
+  script = {{Step::Enter, 2}, {Step::Move, 4}};
+  DragFrom(2);
+  EXPECT_EQ(indicator, 4);
+  EXPECT_EQ(lineWhite, width);  // under row 4: moving down, the row lands after it
+  EXPECT_GT(proposedAfterScroll, 15);  // past the rows first in view
+  EXPECT_EQ(shownWhileScrolling, 2);   // the guard held: nothing was chosen on the way
+  EXPECT_EQ(Origin(proposedAfterScroll), 2);
+  EXPECT_EQ(Origin(2), 3);
+  EXPECT_FALSE(list.IsAutoScrolling());
+  EXPECT_EQ(list.DropIndicatorRow(), -1);
+  ExpectAtRest(proposedAfterScroll);
 }
 
 TEST_F(MoveTest, ADropBeforeAnyProposalLandsOnTheDraggedRow) {

@@ -154,13 +154,143 @@ TEST_F(SsTest, DragsThatEndWithoutADropMoveNothingAndRestoreTheSelection) {
     EXPECT_EQ(page->RowPstInSng, 1) << c.name;
     EXPECT_EQ(page->Txf_SsSngTtl()->text(), "Song.003") << c.name;
   }
-  // Proposals only move the highlight: nothing is chosen on the way.
+  // A drag that came back and is dropped moves the song it started with.
   Drag(page->Lbx_SsSng(), 2, {{S::Enter, 2}, {S::Move, 6}, {S::Leave}, {S::Enter, 8}, {S::Move, 9}, {S::Drop, 9}});
   EXPECT_EQ(page->RowSng, 9);
   EXPECT_EQ(TtlSng[9], "Song.003");
   // The page still edits: a tempo pick writes slot 0 of the moved song.
   Pick(page->Dcb_SngBpm(), 5);
   EXPECT_EQ(DataSng[9][2], 44);
+}
+
+// A drag that left its list and came back: the guard stays released, so each
+// proposal is a choice the page follows and shows; a drag that then ends
+// without a drop shows the record of its start again, with its slot or
+// position.
+struct ComeBackCase {
+  const char* name;
+  ListBox* (Ctn_Ss::*list)() const;
+  std::int64_t Ctn_Ss::*shown;
+  int from, firstPass, back;
+  std::int64_t Ctn_Ss::*sub;  // the slot or position kept at the start, or null
+  ListBox* (Ctn_Ss::*subList)() const;
+  int subRow;
+};
+
+TEST_F(SsTest, ADragThatComesBackShowsTheRowsItPassesAndEndsOnItsStart) {
+  const ComeBackCase cases[] = {
+      {"songs", &Ctn_Ss::Lbx_SsSng, &Ctn_Ss::RowSng, 2, 6, 8, &Ctn_Ss::RowPstInSng, &Ctn_Ss::Lbx_SsPstInSng, 1},
+      {"slots", &Ctn_Ss::Lbx_SsPstInSng, &Ctn_Ss::RowPstInSng, 0, 2, 1, nullptr, nullptr, 0},
+      {"setlists", &Ctn_Ss::Lbx_SsSet, &Ctn_Ss::RowSet, 3, 5, 7, &Ctn_Ss::RowSngInSet, &Ctn_Ss::Lbx_SsSngInSet, 4},
+      {"positions", &Ctn_Ss::Lbx_SsSngInSet, &Ctn_Ss::RowSngInSet, 2, 9, 5, nullptr, nullptr, 0},
+  };
+  SetSongSlotPreset(DataSng[2], 0, 11);
+  SetSongSlotPreset(DataSng[2], 1, 12);
+  SetSongSlotPreset(DataSng[2], 2, 13);
+  for (int j = 0; j < 10; ++j) SetSetlistSong(DataSet[3], j, 20 + j);
+  Reload();
+  for (const ComeBackCase& c : cases) {
+    Ctn_Ss& pg = *page;
+    ListBox* l = (pg.*c.list)();
+    Click(page->Lbx_SsSng(), 2);
+    Click(page->Lbx_SsSet(), 3);
+    Click(l, c.from);
+    if (c.subList) Click((pg.*c.subList)(), c.subRow);
+    const auto before = std::make_unique<MemoryImage>(Image);
+    std::int64_t firstPass = -1, back = -1, guard = -1;
+    QString songTitle, setTitle;
+    int avPst = -2, avSng = -2;
+    Drag(l, c.from, {{S::Enter, c.from}, {S::Move, c.firstPass}, {S::Probe}, {S::Leave}, {S::Enter, c.back},
+                     {S::Move, c.back}, {S::Probe}},
+         [&] {
+           if (firstPass < 0) {
+             firstPass = pg.*c.shown;
+             return;
+           }
+           back = pg.*c.shown;
+           guard = pg.SsDisplaying;
+           songTitle = pg.Txf_SsSngTtl()->text();
+           setTitle = pg.Txf_SsSetTtl()->text();
+           avPst = pg.Lbx_SsAvPst()->ListIndex();
+           avSng = pg.Lbx_SsAvSng()->ListIndex();
+         });
+    EXPECT_EQ(firstPass, c.from) << c.name;  // the first pass only moves the highlight
+    EXPECT_EQ(back, c.back) << c.name;
+    EXPECT_EQ(guard, 0) << c.name;
+    if (c.list == &Ctn_Ss::Lbx_SsSng) {
+      EXPECT_EQ(songTitle, l->Cell(c.back, 1)) << c.name;
+    }
+    if (c.list == &Ctn_Ss::Lbx_SsSet) {
+      EXPECT_EQ(setTitle, l->Cell(c.back, 1)) << c.name;
+    }
+    if (c.list == &Ctn_Ss::Lbx_SsPstInSng) {
+      EXPECT_EQ(avPst, 12) << c.name;
+    }
+    if (c.list == &Ctn_Ss::Lbx_SsSngInSet) {
+      EXPECT_EQ(avSng, 25) << c.name;
+    }
+    // Ended without a drop: nothing moved, the start is shown again.
+    EXPECT_TRUE(Image == *before) << c.name;
+    EXPECT_EQ(pg.*c.shown, c.from) << c.name;
+    EXPECT_EQ(l->ListIndex(), c.from) << c.name;
+    EXPECT_EQ(pg.SsDisplaying, 0) << c.name;
+    EXPECT_EQ(pg.DragSngIng + pg.DragPisIng + pg.DragSetIng + pg.DragSisIng, 0) << c.name;
+    if (c.sub) {
+      EXPECT_EQ(pg.*c.sub, c.subRow) << c.name;
+      EXPECT_EQ((pg.*c.subList)()->ListIndex(), c.subRow) << c.name;
+    }
+    EXPECT_EQ(pg.Txf_SsSngTtl()->text(), pg.Lbx_SsSng()->Cell(static_cast<int>(pg.RowSng), 1)) << c.name;
+    EXPECT_EQ(pg.Txf_SsSetTtl()->text(), pg.Lbx_SsSet()->Cell(static_cast<int>(pg.RowSet), 1)) << c.name;
+  }
+}
+
+// The four reorderable lists draw a white line where the dragged row would
+// land, over the page's grey rows; the two available lists start no drag.
+TEST_F(SsTest, TheReorderableListsShowWhereADraggedRowWouldLand) {
+  const struct {
+    const char* name;
+    ListBox* list;
+    int from, to;
+  } cases[] = {
+      {"songs", page->Lbx_SsSng(), 1, 4},
+      {"slots", page->Lbx_SsPstInSng(), 2, 0},
+      {"setlists", page->Lbx_SsSet(), 5, 3},
+      {"positions", page->Lbx_SsSngInSet(), 0, 2},
+  };
+  for (const auto& c : cases) {
+    int indicator = -2, white = 0;
+    QColor between;
+    Drag(c.list, c.from, {{S::Enter, c.from}, {S::Move, c.to}, {S::Probe}, {S::Leave}}, [&] {
+      indicator = c.list->DropIndicatorRow();
+      QImage img(page->size(), QImage::Format_RGB32);
+      page->render(&img);
+      const QRect r = c.list->CellRect(c.to, 0);
+      const int y = c.to > c.from ? r.bottom() + 1 : r.top();
+      const int width = c.list->viewport()->width();
+      const QPoint o = c.list->viewport()->mapTo(page.get(), QPoint(0, y));
+      for (int x = 0; x < width; ++x) white += QColor(img.pixel(o.x() + x, o.y())) == QColor(0xFF, 0xFF, 0xFF);
+      white = white == width ? 1 : 0;
+    });
+    EXPECT_EQ(indicator, c.to) << c.name;
+    EXPECT_EQ(white, 1) << c.name;
+    EXPECT_EQ(c.list->DropIndicatorRow(), -1) << c.name;
+  }
+  for (ListBox* l : {page->Lbx_SsAvPst(), page->Lbx_SsAvSng()}) {
+    bool started = false;
+    ListBox::DragExecutor = [&](QDrag&, ListBox&) {
+      started = true;
+      return Qt::IgnoreAction;
+    };
+    const QPoint p = At(l, 2);
+    QTest::mousePress(l->viewport(), Qt::LeftButton, {}, p);
+    const QPoint to = p + QPoint(0, QApplication::startDragDistance() + 3);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(l->viewport()->mapToGlobal(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l->viewport(), &move);
+    QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(l->DropIndicatorRow(), -1);
+  }
 }
 
 TEST_F(SsTest, DragsFromAnotherListAreRefused) {
