@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStringList>
 #include <string>
@@ -534,6 +535,11 @@ bool Ctn_Glb::Lbx_GlbSys_CellClick(int row, int column) {
   lbxGlbSys_->EditCell(row, column);
   RowSys = row;
   ClmSys = column - 1;
+  // Whether the user changes the text of this cell: "--" as loaded keeps its
+  // byte, "--" typed empties it.
+  sysEdited_ = false;
+  if (auto* line = qobject_cast<QLineEdit*>(lbxGlbSys_->indexWidget(lbxGlbSys_->model()->index(row, column))))
+    connect(line, &QLineEdit::textEdited, this, [this] { sysEdited_ = true; });
   return true;
 }
 
@@ -550,8 +556,9 @@ void Ctn_Glb::Lbx_GlbSys_CellAction(int row, int column) {
   Byte& b = DataSys[SysExRow(row)][SysExOffset(row) + column - 1];
   const std::int64_t v = SysExByteFromText(lbxGlbSys_->Cell(row, column).toStdString());
   if (v == SysExEmpty) {
-    // A loaded byte of 129..255 already reads "--": it stays as it was.
-    if (b < SysExEmpty) b = SysExEmpty;
+    // A loaded byte of 129..255 already reads "--": it stays as it was
+    // unless the user typed "--" into the cell.
+    if (sysEdited_ || b < SysExEmpty) b = SysExEmpty;
   } else if (v >= 0) {
     b = static_cast<Byte>(v);
   } else {
