@@ -620,6 +620,12 @@ void Ctn_Glb::SetTtlChanged(std::int64_t a) {
   const int opMode = DataGlb[GlbOfs::OpMode];
   if (a >= 0 && a < SetlistRows && opMode == a + 1) lbxGlbOth_->SetCell(0, 1, Latin(TtlSet[static_cast<std::size_t>(a)]));
   if (RowOth == 0 && dcbGlbOth_->isEnabled()) {
+    if (a >= 0 && a < SetlistRows && dcbGlbOth_->RowCount() == 1 + SetlistRows) {
+      // The setlist's item is retitled where it stands: the selection, the
+      // row's value and byte 40 stay as they are.
+      dcbGlbOth_->SetRowText(static_cast<int>(a) + 1, Latin(TtlSet[static_cast<std::size_t>(a)]));
+      return;
+    }
     dcbGlbOth_->DeleteAllRows();
     dcbGlbOth_->AddRows(Latin(OpModeItems()));
     // Unguarded: the popup's handler stores the operation mode again,

@@ -643,6 +643,28 @@ TEST_F(GlobalPage, SetlistRetitleRewritesTheOperationMode) {
   EXPECT_EQ(DataGlb[GlbOfs::MaxPgScroll], 2);
 }
 
+TEST_F(GlobalPage, SetlistRetitleChangesTheItemInPlace) {
+  DataGlb[GlbOfs::OpMode] = 3;
+  Redisplay();
+  Popup* p = page.Dcb_GlbOth();
+  int qtSignals = 0;
+  QObject::connect(p, &QComboBox::currentIndexChanged, [&] { ++qtSignals; });
+  const MemoryImage before = Image;
+  for (int a : {2, 0, 63}) {
+    SCOPED_TRACE(a);
+    TtlSet[static_cast<std::size_t>(a)] = "New " + std::to_string(a);
+    page.SetTtlChanged(a);
+    EXPECT_EQ(S(p->RowText(a + 1)), "New " + std::to_string(a));
+  }
+  // Never emptied and refilled: the selection did not move, not even for a moment.
+  EXPECT_EQ(qtSignals, 0);
+  EXPECT_EQ(p->RowCount(), 65);
+  EXPECT_EQ(p->ListIndex(), 3);
+  EXPECT_EQ(S(p->currentText()), "New 2");
+  EXPECT_EQ(Cell(page.Lbx_GlbOth(), 0, 1), "New 2");
+  EXPECT_TRUE(Image == before);
+}
+
 // ---- Loaded bytes outside their codings -------------------------------------------------
 
 TEST_F(GlobalPage, LoadedBytesOutOfRangeAreShownEmptyAndKept) {
