@@ -30,7 +30,7 @@ class Popup : public QComboBox {
   QString Text() const;                         // selected item's text, "" for none
   QString RowText(int index) const;             // item text, "" out of range
   void SetRowText(int index, const QString& text);  // retitles in place: no selection change, no event; ignored out of range
-  void SetRowTexts(const QStringList& texts);   // retitles items 0.. in place as SetRowText; items past the list keep theirs
+  void SetRowTexts(const QStringList& texts);   // retitles items 0.. in place as SetRowText; the rest keep theirs
 
  protected:
   // A closed popup passes the wheel on to its parent: a turn over it must not

@@ -26,9 +26,9 @@ using kzp::test::AppTest;
 
 struct WheelCase {
   std::string name;
-  std::int64_t page;                       // main window page that shows it; -1 = own window
+  std::int64_t page;                   // main window page that shows it; -1 = own window
   std::function<Popup*(Main&)> popup;
-  std::function<void(Main&)> prepare;      // makes the popup enabled and filled; may be empty
+  std::function<void(Main&)> prepare;  // makes the popup enabled and filled; may be empty
 };
 
 void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
@@ -45,8 +45,8 @@ Popup* ServicePopup(bool area) {
     QTest::keyClicks(w->Tf_SdPassword(), QStringLiteral("58147396"));
     QTest::mouseClick(w->Btn_SdLogIn(), Qt::LeftButton);
   }
-  // An area with addresses, so the address popup is enabled too.
   if (area) return w->Dcb_SdArea();
+  // An area with addresses, so the address popup is enabled too.
   if (!w->Dcb_SdAddress()->isEnabled()) w->Dcb_SdArea()->SetListIndex(1);
   return w->Dcb_SdAddress();
 }
@@ -64,17 +64,22 @@ std::vector<WheelCase> Cases() {
   const auto glbDev = [](Main& m) { ClickCell(m.Ctn_Glb1()->Lbx_GlbDev(), 3, 0); };
   // PRESET: the MIDI editor on a CC slot, both pedal blocks in "Preset", the tempo.
   for (int n = 1; n <= 4; ++n)
-    c.push_back({"Dcb_PstMidi" + std::to_string(n), Main::PagePst, [n](Main& m) { return m.Ctn_Pst1()->Dcb_PstMidi(n); }, {}});
+    c.push_back({"Dcb_PstMidi" + std::to_string(n), Main::PagePst,
+                 [n](Main& m) { return m.Ctn_Pst1()->Dcb_PstMidi(n); }, {}});
   for (int n = 1; n <= 12; ++n)
-    c.push_back({"Dcb_PstXpdl" + std::to_string(n), Main::PagePst, [n](Main& m) { return m.Ctn_Pst1()->Dcb_PstXpdl(n); }, {}});
+    c.push_back({"Dcb_PstXpdl" + std::to_string(n), Main::PagePst,
+                 [n](Main& m) { return m.Ctn_Pst1()->Dcb_PstXpdl(n); }, {}});
   c.push_back({"Dcb_PstBpm", Main::PagePst, [](Main& m) { return m.Ctn_Pst1()->Dcb_PstBpm(); }, {}});
   // SWITCH: an IA half with a CC message, so every popup is in use.
   for (int n = 1; n <= 6; ++n)
-    c.push_back({"Dcb_SwProp" + std::to_string(n), Main::PageSw, [n](Main& m) { return m.Ctn_Sw1()->Dcb_SwPropNr(n); }, {}});
+    c.push_back({"Dcb_SwProp" + std::to_string(n), Main::PageSw,
+                 [n](Main& m) { return m.Ctn_Sw1()->Dcb_SwPropNr(n); }, {}});
   for (int n = 1; n <= 2; ++n)
-    c.push_back({"Dcb_SwDisp" + std::to_string(n), Main::PageSw, [n](Main& m) { return m.Ctn_Sw1()->Dcb_SwDispNr(n); }, {}});
+    c.push_back({"Dcb_SwDisp" + std::to_string(n), Main::PageSw,
+                 [n](Main& m) { return m.Ctn_Sw1()->Dcb_SwDispNr(n); }, {}});
   for (int n = 1; n <= 5; ++n)
-    c.push_back({"Dcb_SwMidi" + std::to_string(n), Main::PageSw, [n](Main& m) { return m.Ctn_Sw1()->Dcb_SwMidiNr(n); }, {}});
+    c.push_back({"Dcb_SwMidi" + std::to_string(n), Main::PageSw,
+                 [n](Main& m) { return m.Ctn_Sw1()->Dcb_SwMidiNr(n); }, {}});
   // SONG/SETLIST.
   c.push_back({"Dcb_SngBpm", Main::PageSs, [](Main& m) { return m.Ctn_Ss1()->Dcb_SngBpm(); }, {}});
   // GLOBAL: the In/Out row uses all four MIDI popups; Others on Max.Bank and

@@ -523,7 +523,12 @@ TEST_F(SysExGrid, LoadedEmptyByteKeptOnlyWhenItsCellWasNotEdited) {
     int stored;
   } cases[] = {
       {"left as it reads", [](QLineEdit*) {}, 200},
-      {"dashes typed over the dashes", [](QLineEdit* e) { e->selectAll(); QTest::keyClicks(e, QStringLiteral("--")); }, 128},
+      {"dashes typed over the dashes",
+       [](QLineEdit* e) {
+         e->selectAll();
+         QTest::keyClicks(e, QStringLiteral("--"));
+       },
+       128},
       {"one dash taken away and typed again",
        [](QLineEdit* e) {
          e->end(false);
