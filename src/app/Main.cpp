@@ -341,13 +341,15 @@ void Main::ChangeSwTtl(std::int64_t a) {
   if (a >= 0 && a / 9 == ctnPst1_->NrPgOnPst) ctnPst1_->FillComb();
 }
 // The PRESET and SWITCH pages' MIDI lists name devices and number programs
-// by the devices' PC# offsets; the lists go back to their first slot.
+// by the devices' PC# offsets; the lists go back to their first slot. The
+// PRESET page's pedal blocks name devices too.
 void Main::ChangeDev(std::int64_t) {
   Ctn_Pst& p = *ctnPst1_;
   p.PstDisplaying = 1;
   p.RowMidi = 0;
   p.FillMidiLbx();
   p.FillMidiDcb();
+  p.RetitleXpdlDevices();
   p.PstDisplaying = 0;
   // The SWITCH page lists messages only while the shown half has an action.
   Ctn_Sw& w = *ctnSw1_;

@@ -1,6 +1,8 @@
 #include "ui/Popup.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "ui/Fonts.h"
@@ -121,4 +123,17 @@ void Popup::SetRowText(int index, const QString& text) {
   if (index < 0 || index >= count()) return;
   const QSignalBlocker block(this);
   setItemText(index, text);
+}
+
+void Popup::SetRowTexts(const QStringList& texts) {
+  const int n = std::min(static_cast<int>(texts.size()), count());
+  for (int i = 0; i < n; ++i) SetRowText(i, texts[i]);
+}
+
+void Popup::wheelEvent(QWheelEvent* e) {
+  if (view() && view()->isVisible()) {
+    QComboBox::wheelEvent(e);
+    return;
+  }
+  e->ignore();
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+class QWheelEvent;
+
 class Popup : public QComboBox {
   Q_OBJECT
  public:
@@ -28,6 +30,12 @@ class Popup : public QComboBox {
   QString Text() const;                         // selected item's text, "" for none
   QString RowText(int index) const;             // item text, "" out of range
   void SetRowText(int index, const QString& text);  // retitles in place: no selection change, no event; ignored out of range
+  void SetRowTexts(const QStringList& texts);   // retitles items 0.. in place as SetRowText; the rest keep theirs
+
+ protected:
+  // A closed popup passes the wheel on to its parent: a turn over it must not
+  // change (and so store) a value. The opened list scrolls as usual.
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   void IndexChanged(int index);  // from currentIndexChanged

@@ -5,12 +5,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontInfo>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <string>
 #include <vector>
 
 #include "TestUtil.h"
+#include "support/WheelTurn.h"
 #include "ui/Popup.h"
 
 namespace {
@@ -257,6 +260,23 @@ TEST_F(PopupFixture, RetitleInPlaceRaisesNothing) {
   EXPECT_EQ(popup.RowCount(), 3);
 }
 
+TEST_F(PopupFixture, RetitleARunInPlaceKeepsSelectionAndCount) {
+  Fill(4);
+  popup.SetListIndex(2);
+  events.clear();
+  popup.SetRowTexts({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+  EXPECT_EQ(popup.RowCount(), 4);
+  EXPECT_EQ(popup.ListIndex(), 2);
+  EXPECT_EQ(popup.currentText(), QStringLiteral("c"));
+  EXPECT_EQ(popup.RowText(3), QStringLiteral("Item 3"));  // past the texts: kept
+  // More texts than items: the extra ones add nothing.
+  popup.SetRowTexts({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                     QStringLiteral("5")});
+  EXPECT_EQ(popup.RowCount(), 4);
+  EXPECT_EQ(popup.Text(), QStringLiteral("3"));
+  EXPECT_TRUE(events.empty());
+}
+
 TEST_F(PopupFixture, UserPickRaisesTheSameHandler) {
   Fill(4);
   popup.SetListIndex(0);
@@ -278,19 +298,73 @@ TEST_F(PopupFixture, RechoosingTheSelectedItemRaisesNothing) {
   EXPECT_EQ(popup.ListIndex(), 1);
 }
 
-TEST_F(PopupFixture, WheelOverThePopupIsAUserChoice) {
-  Fill(3);
+// Counts the wheel turns that reach it.
+struct WheelCatcher : QWidget {
+  int turns = 0;
+  void wheelEvent(QWheelEvent* e) override {
+    ++turns;
+    e->accept();
+  }
+};
+
+TEST_F(PopupFixture, WheelOverTheClosedPopupGoesToItsParent) {
+  WheelCatcher parent;
+  parent.resize(300, 100);
+  popup.setParent(&parent);
+  popup.setGeometry(10, 10, 200, 30);
+  Fill(5);
+  popup.SetListIndex(2);
+  events.clear();
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  for (int notches : {-1, 1, -3, 3}) {
+    SCOPED_TRACE(notches);
+    kzptest::WheelTurn(&popup, QPoint(20, 10), notches);
+    EXPECT_EQ(popup.ListIndex(), 2);
+    EXPECT_EQ(popup.currentIndex(), 2);
+  }
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(parent.turns, 4);
+  popup.setParent(nullptr);
+}
+
+TEST_F(PopupFixture, ScrollAreaUnderTheClosedPopupStillScrolls) {
+  QScrollArea area;
+  auto* content = new QWidget;
+  content->resize(250, 2000);
+  popup.setParent(content);
+  popup.setGeometry(10, 10, 200, 30);
+  area.setWidget(content);
+  area.resize(300, 200);
+  Fill(5);
+  popup.SetListIndex(0);
+  events.clear();
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  ASSERT_EQ(area.verticalScrollBar()->value(), 0);
+  kzptest::WheelTurn(&popup, QPoint(20, 10), -1);
+  EXPECT_GT(area.verticalScrollBar()->value(), 0);
+  EXPECT_EQ(popup.ListIndex(), 0);
+  EXPECT_TRUE(events.empty());
+  popup.setParent(nullptr);
+}
+
+TEST_F(PopupFixture, OpenedListScrollsUnderTheWheelAndSelectsNothing) {
+  Fill(100);
   popup.SetListIndex(0);
   events.clear();
   popup.resize(200, 30);
   popup.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
-  const QPointF at(20, 10);
-  QWheelEvent wheel(at, popup.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                    Qt::NoScrollPhase, false);
-  QApplication::sendEvent(&popup, &wheel);
-  EXPECT_EQ(events, std::vector<int>{1});
-  EXPECT_EQ(popup.ListIndex(), 1);
+  popup.showPopup();
+  QAbstractItemView* view = popup.view();
+  ASSERT_TRUE(uitest::WaitFor([&] { return view->isVisible(); }));
+  const int before = view->verticalScrollBar()->value();
+  kzptest::WheelTurn(view->viewport(), QPoint(20, 20), -3);
+  EXPECT_GT(view->verticalScrollBar()->value(), before);
+  EXPECT_EQ(popup.ListIndex(), 0);
+  EXPECT_TRUE(events.empty());
+  popup.hidePopup();
 }
 
 TEST_F(PopupFixture, NestedChangeFromTheHandlerIsSeenInOrder) {

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStringList>
 #include <string>
@@ -534,6 +535,11 @@ bool Ctn_Glb::Lbx_GlbSys_CellClick(int row, int column) {
   lbxGlbSys_->EditCell(row, column);
   RowSys = row;
   ClmSys = column - 1;
+  // Whether the user changes the text of this cell: "--" as loaded keeps its
+  // byte, "--" typed empties it.
+  sysEdited_ = false;
+  if (auto* line = qobject_cast<QLineEdit*>(lbxGlbSys_->indexWidget(lbxGlbSys_->model()->index(row, column))))
+    connect(line, &QLineEdit::textEdited, this, [this] { sysEdited_ = true; });
   return true;
 }
 
@@ -550,8 +556,9 @@ void Ctn_Glb::Lbx_GlbSys_CellAction(int row, int column) {
   Byte& b = DataSys[SysExRow(row)][SysExOffset(row) + column - 1];
   const std::int64_t v = SysExByteFromText(lbxGlbSys_->Cell(row, column).toStdString());
   if (v == SysExEmpty) {
-    // A loaded byte of 129..255 already reads "--": it stays as it was.
-    if (b < SysExEmpty) b = SysExEmpty;
+    // A loaded byte of 129..255 already reads "--": it stays as it was
+    // unless the user typed "--" into the cell.
+    if (sysEdited_ || b < SysExEmpty) b = SysExEmpty;
   } else if (v >= 0) {
     b = static_cast<Byte>(v);
   } else {
@@ -612,6 +619,12 @@ void Ctn_Glb::SetTtlChanged(std::int64_t a) {
   const int opMode = DataGlb[GlbOfs::OpMode];
   if (a >= 0 && a < SetlistRows && opMode == a + 1) lbxGlbOth_->SetCell(0, 1, Latin(TtlSet[static_cast<std::size_t>(a)]));
   if (RowOth == 0 && dcbGlbOth_->isEnabled()) {
+    if (a >= 0 && a < SetlistRows && dcbGlbOth_->RowCount() == 1 + SetlistRows) {
+      // The setlist's item is retitled where it stands: the selection, the
+      // row's value and byte 40 stay as they are.
+      dcbGlbOth_->SetRowText(static_cast<int>(a) + 1, Latin(TtlSet[static_cast<std::size_t>(a)]));
+      return;
+    }
     dcbGlbOth_->DeleteAllRows();
     dcbGlbOth_->AddRows(Latin(OpModeItems()));
     // Unguarded: the popup's handler stores the operation mode again,

@@ -343,6 +343,17 @@ void Ctn_Pst::FillBpmVol() {
   dcbPstBpm_->SetListIndex(static_cast<int>(CodeToIndex(ListId::Tempo, DataPst[RowPst][PstOfs::Bpm])));
 }
 
+namespace {
+
+// The Device rows of a pedal block: the cached device titles, device 0 first.
+QStringList PedalDeviceItems() {
+  QStringList devices;
+  for (const auto& t : TtlDev) devices << Latin(t);
+  return devices;
+}
+
+}  // namespace
+
 void Ctn_Pst::FillXpdl1() { FillXpdl(1); }
 void Ctn_Pst::FillXpdl2() { FillXpdl(2); }
 
@@ -352,9 +363,7 @@ void Ctn_Pst::FillXpdl(int pedal) {
   QLabel* const* L = &lblPstXpdl_[pedal == 1 ? 0 : 6];
   for (int f = 1; f <= 5; ++f) P[f]->DeleteAllRows();
   if (v[0] != 0) {
-    QStringList devices;
-    for (const auto& t : TtlDev) devices << Latin(t);
-    P[1]->AddRows(devices);
+    P[1]->AddRows(PedalDeviceItems());
     for (int f = 2; f <= 5; ++f) P[f]->AddRows(Latin(Items(kPedalLists[f - 1])));
     for (int f = 1; f <= 5; ++f) {
       SetLabel(L[f], QString::fromLatin1(kPedalCaptions[f - 1]), Kit::White);
@@ -369,6 +378,12 @@ void Ctn_Pst::FillXpdl(int pedal) {
     }
     P[0]->SetListIndex(ValueIndex(v[0], P[0]));
   }
+}
+
+void Ctn_Pst::RetitleXpdlDevices() {
+  // Empty in the "Global" layout; there is nothing to retitle then.
+  const QStringList devices = PedalDeviceItems();
+  for (std::size_t first : {std::size_t{0}, std::size_t{6}}) dcbPstXpdl_[first + PedalOfs::Dev]->SetRowTexts(devices);
 }
 
 QStringList Ctn_Pst::MidiRowCells(std::int64_t n) const {
@@ -632,6 +647,9 @@ void Ctn_Pst::Dcb_PstMidi2_SelectionChanged() {
       static_cast<Byte>(NibSum(u[0], u[1]) & 0xFF);
   PstDisplaying = 1;
   PartMidiLbx(RowMidi);
+  // A program popup numbers its items by the new device's PC# offset, as the
+  // row now does; the selected item and the stored program stay.
+  if (u[0] == MsgType::PC) dcbPstMidi_[2]->SetRowTexts(Latin(Items(PresetSlotList(u[0], 2, u[1]).list)));
   PstDisplaying = 0;
 }
 

@@ -59,6 +59,9 @@ class Ctn_Pst : public QWidget {
   // The pedal blocks: Select popup, the five value popups and their labels.
   void FillXpdl1();
   void FillXpdl2();
+  // The Device rows of both pedal blocks retitled in place from the cached
+  // device titles; selections and stored bytes stay.
+  void RetitleXpdlDevices();
   // The 16 MIDI rows from DataPstMidi, then row 0 selected.
   void FillMidiLbx();
   // One MIDI row (RowMidi) from DataPstMidi.

@@ -639,7 +639,10 @@ void Ctn_Ss::DropObjectOnRow(DragList l) {
       moveUnit(&DataSet[0][0], 128, d, p);
       for (int t = 0; t < SetlistRows; ++t) TtlSet[static_cast<std::size_t>(t)] = TitleRead(DataSet[t] + SetOfs::Ttl);
       DisplaySet(p);
-      if (MainWnd) MainWnd->ChangeSetTtl(p);
+      // Every setlist from the dragged row to the drop row now has another
+      // title where the GLOBAL page names it.
+      if (MainWnd)
+        for (std::int64_t t = std::min(d, p); t <= std::max(d, p); ++t) MainWnd->ChangeSetTtl(t);
       break;
     case DragList::Sis: {
       const int t = lbxSsSet_->ListIndex();

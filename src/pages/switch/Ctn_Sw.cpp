@@ -834,9 +834,17 @@ void Ctn_Sw::Dcb_SwMidi2_SelectionChanged() {
   if (!Kit::HasSelection(p) || SwDisplaying != 0 || !ValidRow(AddSw)) return;
   if (RowMidi < 0 || RowMidi >= HalfOfs::MidiSlots) return;
   const std::int64_t i = p->ListIndex();
-  DataSwMidi[static_cast<std::size_t>(RowMidi)][1] = i;
+  auto& slot = DataSwMidi[static_cast<std::size_t>(RowMidi)];
+  slot[1] = i;
   SlotSetDevice(DataSw[AddSw] + SwitchSlotOffset(HalfBase(), static_cast<int>(RowMidi)), i);
   PartMidiLbx(RowMidi);
+  // The On and Off program popups number their items by the new device's
+  // PC# offset, as the row now does; selections and stored programs stay.
+  if (slot[0] != MsgType::PC) return;
+  for (int k = 3; k <= 4; ++k) {
+    const SlotList list = SwitchSlotList(slot[0], k, i, HalfUsesOff(TypeSw));
+    if (list.used) dcbSwMidi_[static_cast<std::size_t>(k)]->SetRowTexts(Latin(Items(list.list)));
+  }
 }
 
 void Ctn_Sw::Dcb_SwMidi3_SelectionChanged() {

@@ -7,9 +7,11 @@
 #include <QTest>
 
 #include "app/AppFixture.h"
+#include "model/Defaults.h"
 #include "model/Records.h"
 #include "model/Titles.h"
 #include "pages/global/Ctn_Glb.h"
+#include "pages/songs/Ctn_Ss.h"
 #include "ui/ListBox.h"
 #include "ui/Popup.h"
 #include "ui/Registries.h"
@@ -91,6 +93,51 @@ TEST_F(GlobalInMain, SetlistTitleChangeReachesTheOperationMode) {
   EXPECT_EQ(Page().Lbx_GlbOth()->Cell(0, 1), QStringLiteral("Tour"));
   EXPECT_EQ(Page().Dcb_GlbOth()->Text(), QStringLiteral("Tour"));
   EXPECT_EQ(DataGlb[GlbOfs::OpMode], 2);
+}
+
+// A setlist move renumbers every row between the dragged row and the drop
+// row; the operation mode keeps its number and names the setlist now there.
+TEST_F(GlobalInMain, SetlistMoveRetitlesTheOperationModeForEveryMovedRow) {
+  const struct {
+    const char* name;
+    int othRow;   // other-settings row selected on the GLOBAL page
+    int from, to;
+    std::string title;  // of setlist 5 (operation mode 5) after the move
+  } cases[] = {
+      {"up, operation mode row selected", 0, 10, 0, "Setlist.04"},
+      {"up, another row selected", 3, 10, 0, "Setlist.04"},
+      {"down, another row selected", 3, 2, 8, "Setlist.06"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image = MemoryImage{};
+    DataDefault();
+    DataGlb[GlbOfs::OpMode] = 5;
+    main->DisplayLoad();
+    Ctn_Glb& g = Page();
+    g.Lbx_GlbOth()->SetListIndex(c.othRow);
+    ASSERT_EQ(g.Lbx_GlbOth()->Cell(0, 1), QStringLiteral("Setlist.05"));
+    const int othItems = g.Dcb_GlbOth()->RowCount();
+    const int othSelected = g.Dcb_GlbOth()->ListIndex();
+
+    // The drag as the setlist list reports it: start, one proposal, drop.
+    Ctn_Ss& ss = *main->Ctn_Ss1();
+    ss.DragRow(Ctn_Ss::DragList::Set, c.from);
+    ss.DragReorderRows(Ctn_Ss::DragList::Set, c.to);
+    ss.DropObjectOnRow(Ctn_Ss::DragList::Set);
+    ASSERT_EQ(TtlSet[4], c.title);
+
+    EXPECT_EQ(DataGlb[GlbOfs::OpMode], 5);
+    EXPECT_EQ(g.Lbx_GlbOth()->Cell(0, 1), QString::fromStdString(c.title));
+    EXPECT_EQ(g.Dcb_GlbOth()->RowCount(), othItems);
+    EXPECT_EQ(g.Dcb_GlbOth()->ListIndex(), othSelected);
+    if (c.othRow == 0) {
+      // Every item names the setlist now at its row.
+      for (int k = 1; k <= 64; ++k)
+        ASSERT_EQ(g.Dcb_GlbOth()->RowText(k).toStdString(), TtlSet[static_cast<std::size_t>(k - 1)]) << k;
+      EXPECT_EQ(g.Dcb_GlbOth()->currentText(), QString::fromStdString(c.title));
+    }
+  }
 }
 
 TEST_F(GlobalInMain, DeviceAndSlotChangesRunThroughTheMainWindow) {

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -513,6 +514,55 @@ TEST_F(SysExGrid, LoadedBytesShowEmptyAndStayUntilEdited) {
   EXPECT_EQ(SysByte(5, 1), 0x7E);
 }
 
+TEST_F(SysExGrid, LoadedEmptyByteKeptOnlyWhenItsCellWasNotEdited) {
+  // A loaded 129..255 reads "--"; leaving the cell as it reads keeps it, a
+  // "--" the user types stores 128.
+  const struct {
+    const char* name;
+    std::function<void(QLineEdit*)> typing;
+    int stored;
+  } cases[] = {
+      {"left as it reads", [](QLineEdit*) {}, 200},
+      {"dashes typed over the dashes",
+       [](QLineEdit* e) {
+         e->selectAll();
+         QTest::keyClicks(e, QStringLiteral("--"));
+       },
+       128},
+      {"one dash taken away and typed again",
+       [](QLineEdit* e) {
+         e->end(false);
+         QTest::keyClick(e, Qt::Key_Backspace);
+         QTest::keyClicks(e, QStringLiteral("-"));
+       },
+       128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SysByte(6, 3) = 200;
+    SysByte(6, 4) = 255;
+    Redisplay();
+    const MemoryImage before = Image;
+    ClickCell(page.Lbx_GlbSys(), 6, 4);
+    QLineEdit* ed = Editor();
+    ASSERT_NE(ed, nullptr);
+    c.typing(ed);
+    EXPECT_EQ(S(ed->text()), "--");
+    QTest::keyClick(ed, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.Lbx_GlbSys()->IsEditing(); }, 2000));
+    EXPECT_EQ(SysByte(6, 3), c.stored);
+    EXPECT_EQ(Cell(page.Lbx_GlbSys(), 6, 4), "--");
+    ExpectOnlyChanged(before, {&SysByte(6, 3)});
+    // The next cell's edit is judged on its own: opened and left, it keeps 255.
+    ClickCell(page.Lbx_GlbSys(), 6, 5);
+    ASSERT_NE(Editor(), nullptr);
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.Lbx_GlbSys()->IsEditing(); }, 2000));
+    EXPECT_EQ(SysByte(6, 4), 255);
+  }
+  EXPECT_TRUE(user.shown.empty());
+}
+
 TEST_F(SysExGrid, EditEndedDuringRedisplayStoresNothing) {
   ClickCell(page.Lbx_GlbSys(), 1, 1);
   ASSERT_NE(Editor(), nullptr);
@@ -596,6 +646,28 @@ TEST_F(GlobalPage, SetlistRetitleRewritesTheOperationMode) {
   page.SetTtlChanged(2);
   EXPECT_EQ(page.Dcb_GlbOth()->RowCount(), 8);
   EXPECT_EQ(DataGlb[GlbOfs::MaxPgScroll], 2);
+}
+
+TEST_F(GlobalPage, SetlistRetitleChangesTheItemInPlace) {
+  DataGlb[GlbOfs::OpMode] = 3;
+  Redisplay();
+  Popup* p = page.Dcb_GlbOth();
+  int qtSignals = 0;
+  QObject::connect(p, &QComboBox::currentIndexChanged, [&] { ++qtSignals; });
+  const MemoryImage before = Image;
+  for (int a : {2, 0, 63}) {
+    SCOPED_TRACE(a);
+    TtlSet[static_cast<std::size_t>(a)] = "New " + std::to_string(a);
+    page.SetTtlChanged(a);
+    EXPECT_EQ(S(p->RowText(a + 1)), "New " + std::to_string(a));
+  }
+  // Never emptied and refilled: the selection did not move, not even for a moment.
+  EXPECT_EQ(qtSignals, 0);
+  EXPECT_EQ(p->RowCount(), 65);
+  EXPECT_EQ(p->ListIndex(), 3);
+  EXPECT_EQ(S(p->currentText()), "New 2");
+  EXPECT_EQ(Cell(page.Lbx_GlbOth(), 0, 1), "New 2");
+  EXPECT_TRUE(Image == before);
 }
 
 // ---- Loaded bytes outside their codings -------------------------------------------------

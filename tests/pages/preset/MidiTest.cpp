@@ -1,6 +1,7 @@
 // The PRESET page's 16 MIDI messages: the row texts of every message type,
 // and editing a slot with the four popups.
 #include <QLabel>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -167,20 +168,51 @@ TEST_F(MidiTest, ProgramListFollowsTheDeviceOffsetAndStoresTheIndex) {
   }
 }
 
-TEST_F(MidiTest, ADeviceChoiceRenumbersTheRowAtOnceAndThePopupAtTheNextRefill) {
+TEST_F(MidiTest, ADeviceChoiceRenumbersTheRowAndTheProgramPopupAtOnce) {
   PutSlot(30, 0, 0x11, 5, 0);  // program 5 on device 2 (no offset)
   ClickRow(P.Lbx_PstPst(), 30);
-  EXPECT_EQ(P.Dcb_PstMidi(3)->RowText(0), Q("000"));
+  Popup* pc = P.Dcb_PstMidi(3);
+  EXPECT_EQ(pc->RowText(0), Q("000"));
+  const auto before = std::make_unique<MemoryImage>(Image);
   Choose(P.Dcb_PstMidi(2), 0);  // device 1, with the offset
   EXPECT_EQ(Slot(30, 0), (std::vector<int>{0x10, 5, 0}));
   EXPECT_EQ(Row(0)[2], Q("PC# (006)"));
-  EXPECT_EQ(P.Dcb_PstMidi(3)->RowText(0), Q("000"));
-  EXPECT_EQ(P.Dcb_PstMidi(3)->Text(), Q("005"));
+  // The popup reads as the row: renumbered where it stands, nothing stored.
+  ASSERT_EQ(pc->RowCount(), 132);
+  EXPECT_EQ(pc->RowText(0), Q("001"));
+  EXPECT_EQ(pc->RowText(127), Q("128"));
+  EXPECT_EQ(pc->RowText(128), Q("None"));
+  EXPECT_EQ(pc->RowText(131), Q("Same"));
+  EXPECT_EQ(pc->ListIndex(), 5);
+  EXPECT_EQ(pc->Text(), Q("006"));
+  DataPst[30][PresetSlotOffset(0)] = 0x11;
+  EXPECT_TRUE(Image == *before);  // only the device nibble had changed
+  DataPst[30][PresetSlotOffset(0)] = 0x10;
+  // A pick stores the program the popup and the row show.
+  Choose(pc, "010");
+  EXPECT_EQ(Slot(30, 0)[1], 9);
+  EXPECT_EQ(Row(0)[2], Q("PC# (010)"));
+  // Back to a device without the offset.
+  Choose(P.Dcb_PstMidi(2), 1);
+  EXPECT_EQ(pc->RowText(0), Q("000"));
+  EXPECT_EQ(pc->Text(), Q("009"));
+  EXPECT_EQ(Row(0)[2], Q("PC# (009)"));
+  EXPECT_EQ(Slot(30, 0), (std::vector<int>{0x11, 9, 0}));
+  // The next refill shows the same.
   ClickRow(P.Lbx_PstMidi(), 1);
   ClickRow(P.Lbx_PstMidi(), 0);
-  EXPECT_EQ(P.Dcb_PstMidi(3)->RowText(0), Q("001"));
-  EXPECT_EQ(P.Dcb_PstMidi(3)->Text(), Q("006"));
-  EXPECT_EQ(Slot(30, 0)[1], 5);
+  EXPECT_EQ(pc->RowText(0), Q("000"));
+  EXPECT_EQ(pc->Text(), Q("009"));
+}
+
+TEST_F(MidiTest, ADeviceChoiceOnOtherTypesLeavesTheValuePopupsAlone) {
+  PutSlot(31, 0, 0x21, 7, 100);  // CC 7 = 100 on device 2
+  ClickRow(P.Lbx_PstPst(), 31);
+  Choose(P.Dcb_PstMidi(2), 0);
+  EXPECT_EQ(P.Dcb_PstMidi(3)->RowText(0), Q("000"));
+  EXPECT_EQ(P.Dcb_PstMidi(3)->Text(), Q("007"));
+  EXPECT_EQ(P.Dcb_PstMidi(4)->Text(), Q("100"));
+  EXPECT_EQ(Slot(31, 0), (std::vector<int>{0x20, 7, 100}));
 }
 
 TEST_F(MidiTest, PortCodeSysExAndDelayStoreTheirIndices) {
@@ -238,6 +270,37 @@ TEST_F(MidiTest, ADeviceRetitledElsewhereShowsAtOnceAndTheListReturnsToSlotOne) 
   EXPECT_EQ(P.PstDisplaying, 0);
 }
 
+TEST_F(MidiTest, ADeviceRetitledElsewhereRetitlesThePedalDevicesInPlace) {
+  // Pedal 1 "Preset" on device 3, pedal 2 "Global".
+  Byte* row = DataPst[7];
+  const Byte pedal1[6] = {1, 2, 5, 100, 10, 128};
+  std::copy(pedal1, pedal1 + 6, row + PstOfs::Xpdl1);
+  ClickRow(P.Lbx_PstPst(), 7);
+  Popup* dev1 = P.Dcb_PstXpdl(2);
+  Popup* dev2 = P.Dcb_PstXpdl(8);
+  ASSERT_EQ(dev1->RowCount(), 16);
+  ASSERT_EQ(dev1->Text(), Q("Amp  Head"));
+  ASSERT_EQ(dev2->RowCount(), 0);
+  int qtSignals = 0;
+  QObject::connect(dev1, &QComboBox::currentIndexChanged, [&] { ++qtSignals; });
+  TitleStore(DataDevTtl + DeviceTitleOffset(2), "Synth");
+  TitleStore(DataDevTtl + DeviceTitleOffset(9), "Organ");
+  ReadTtl();
+  const auto retitled = std::make_unique<MemoryImage>(Image);
+  main->ChangeDev(2);
+  EXPECT_EQ(dev1->RowText(2), Q("Synth"));
+  EXPECT_EQ(dev1->RowText(9), Q("Organ"));
+  EXPECT_EQ(dev1->RowText(0), Q("Device.01"));
+  EXPECT_EQ(dev1->Text(), Q("Synth"));
+  EXPECT_EQ(dev1->ListIndex(), 2);
+  EXPECT_EQ(qtSignals, 0);  // never emptied or reselected
+  EXPECT_EQ(dev2->RowCount(), 0);
+  EXPECT_FALSE(dev2->isEnabled());
+  EXPECT_TRUE(Image == *retitled);
+  EXPECT_EQ(P.PstDisplaying, 0);
+}
+
+}  // namespace
 // ---- Keys ------------------------------------------------------------------------
 
 // Keys go where the platform sends them: to the window, which hands them to
@@ -306,5 +369,4 @@ TEST_F(MidiKeysTest, TheMessageListDrawsNoFocusRing) {
   EXPECT_EQ(l->grab().toImage(), without);
 }
 
-}  // namespace
 }  // namespace kzp::test

@@ -92,7 +92,7 @@ TEST_F(SsTest, APositionMoveRotatesThePositionsOfTheSelectedSetlist) {
   EXPECT_EQ(page->Lbx_SsSngInSet()->Cell(0, 1), " = (S.056)  Song.056");
 }
 
-TEST_F(SsTest, ASetlistMoveRebuildsTitlesAndTellsTheMainWindowOnce) {
+TEST_F(SsTest, ASetlistMoveRebuildsTitlesAndTellsTheMainWindowOfEveryMovedRow) {
   DataGlb[GlbOfs::OpMode] = 1;
   Drag(page->Lbx_SsSet(), 10, {{S::Enter, 10}, {S::Move, 5}, {S::Move, 0}, {S::Drop, 0}});
   EXPECT_EQ(TtlSet[0], "Setlist.11");
@@ -100,11 +100,19 @@ TEST_F(SsTest, ASetlistMoveRebuildsTitlesAndTellsTheMainWindowOnce) {
   EXPECT_EQ(TtlSet[11], "Setlist.12");
   EXPECT_EQ(SetlistSong(DataSet[0], 0), 0);
   EXPECT_EQ(DataGlb[GlbOfs::OpMode], 1);
-  EXPECT_EQ(stub.setTtl, std::vector<std::int64_t>{0});
+  // Rows 0..10 all hold another setlist now: each is retitled where the
+  // operation mode names it.
+  EXPECT_EQ(stub.setTtl, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_EQ(page->Lbx_SsSet()->ListIndex(), 0);
   EXPECT_EQ(page->RowSet, 0);
   EXPECT_EQ(page->Txf_SsSetTtl()->text(), "Setlist.11");
   EXPECT_EQ(page->Lbx_SsSet()->Cell(1, 1), "Setlist.01");
+}
+
+TEST_F(SsTest, ASetlistMovedDownRetitlesTheRowsItPassed) {
+  Drag(page->Lbx_SsSet(), 61, {{S::Enter, 61}, {S::Move, 63}, {S::Drop, 63}});
+  EXPECT_EQ(TtlSet[63], "Setlist.62");
+  EXPECT_EQ(stub.setTtl, (std::vector<std::int64_t>{61, 62, 63}));
 }
 
 TEST_F(SsTest, ADropOnItsOwnRowChangesNothing) {

@@ -3,6 +3,8 @@
 // each popup writes into the Normal or Hold half.
 #include "SwitchFixture.h"
 
+#include <tuple>
+
 namespace kzp::test {
 namespace {
 
@@ -211,6 +213,52 @@ TEST_F(SwMidiTest, ProgramsAreStoredAsIndexWhateverTheOffset) {
   EXPECT_EQ(DataSw[kRow][s], 0x12);
   EXPECT_EQ(DataSw[kRow][s + 2], 5);
   EXPECT_EQ(Row(0)[3], "On.PC# (005)");
+}
+
+// A PC message's program popups read as its row once its device changes:
+// renumbered in place, selections and bytes kept.
+TEST_F(SwMidiTest, ADeviceChoiceRenumbersTheProgramPopupsAtOnce) {
+  const struct {
+    const char* name;
+    Byte halfType;
+    int base;
+    bool withOff;
+  } cases[] = {
+      {"IA, Normal half", 2, SwOfs::Nor, true},
+      {"Tap Tempo, Hold half", 3, SwOfs::Hld, true},
+      {"Preset, Normal half", 1, SwOfs::Nor, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetHalf(kRow, SwOfs::Nor, c.base == SwOfs::Nor ? c.halfType : 2);
+    SetHalf(kRow, SwOfs::Hld, c.base == SwOfs::Hld ? c.halfType : 0);
+    SetSlot(c.base, 0, 0x12, 0, 5, 6);  // PC on Synth (no offset): On 005, Off 006
+    Show(kPage, kSw, c.base == SwOfs::Hld ? 1 : 0);
+    Popup* on = page->Dcb_SwMidi4();
+    Popup* off = page->Dcb_SwMidi5();
+    ASSERT_EQ(on->Text(), "005");
+    const int s = c.base + 8;
+    for (const auto& [device, first, onText, offText] :
+         {std::tuple{5, "001", "006", "007"}, std::tuple{2, "000", "005", "006"}}) {
+      Choose(page->Dcb_SwMidi2(), device);
+      EXPECT_EQ(DataSw[kRow][s], 0x10 + device);
+      EXPECT_EQ(DataSw[kRow][s + 2], 5);
+      EXPECT_EQ(DataSw[kRow][s + 3], 6);
+      ASSERT_EQ(on->RowCount(), 132);
+      EXPECT_EQ(on->RowText(0), first);
+      EXPECT_EQ(on->RowText(128), "None");
+      EXPECT_EQ(on->Text(), onText);
+      EXPECT_EQ(Row(0)[3], QStringLiteral("On.PC# (%1)").arg(QString::fromLatin1(onText)));
+      if (c.withOff) {
+        EXPECT_EQ(off->RowText(0), first);
+        EXPECT_EQ(off->Text(), offText);
+        EXPECT_EQ(off->ListIndex(), 6);
+      } else {
+        EXPECT_EQ(off->RowCount(), 0);  // the Off popup stays off
+        EXPECT_FALSE(off->isEnabled());
+      }
+    }
+  }
 }
 
 TEST_F(SwMidiTest, RowSelectionRefillsThePopupsAndTheNextDisplayGoesBackToRow0) {
