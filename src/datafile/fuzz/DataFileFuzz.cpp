@@ -2,10 +2,10 @@
 // and must accept nothing but whole, well-framed images. Besides the raw
 // input, the input is also laid over a valid file at an offset it chooses,
 // so that the frame checks deep inside a correctly sized file are reached.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t n = std::min(size - 3, DataFileSize - at);
     std::vector<Byte> saved(file.begin() + static_cast<std::ptrdiff_t>(at),
                             file.begin() + static_cast<std::ptrdiff_t>(at + n));
-    std::memcpy(file.data() + at, data + 3, n);
+    std::copy(data + 3, data + 3 + n, file.begin() + static_cast<std::ptrdiff_t>(at));
     error.clear();  // a reason must come from this reading, not the raw one
     const bool accepted = FileUnpack(file.data(), file.size(), *staging, error);
-    std::memcpy(file.data() + at, saved.data(), n);
+    std::copy(saved.begin(), saved.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
     if (!accepted && error.empty()) std::abort();
   }
   return 0;
