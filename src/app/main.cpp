@@ -1,6 +1,7 @@
 // The editor: one main window on the platform's event loop. No command line,
 // no settings: every run starts from the factory defaults.
 #include <QApplication>
+#include <QIcon>
 
 #include "app/AppLook.h"
 #include "app/Main.h"
@@ -10,6 +11,12 @@ int main(int argc, char** argv) {
   // passed through unrounded.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);
+  // The desktop matches the window to its menu entry by this name (the
+  // installed .desktop file without its suffix).
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvel.kzp4editor"));
+  QIcon icon;
+  for (int size : {48, 128, 256}) icon.addFile(QStringLiteral(":/icons/kzp4-editor-%1.png").arg(size), QSize(size, size));
+  QApplication::setWindowIcon(icon);
   ApplyAppLook(app);
 
   // Built and opened (Event_Open) before the event loop runs. Closing it

@@ -193,8 +193,12 @@ INSTANTIATE_TEST_SUITE_P(Indices, ListBoxRange,
                                            RangeCase{870, 870, -1}),
                          [](const auto& info) {
                            const int i = info.param.index;
-                           return "rows" + std::to_string(info.param.rows) + "_index" +
-                                  (i < 0 ? "m" + std::to_string(-i) : std::to_string(i));
+                           // Appended, not prefixed: GCC 12 at -O3 warns falsely (-Wrestrict)
+                           // about a literal put before a temporary string.
+                           std::string name = "rows";
+                           name.append(std::to_string(info.param.rows)).append("_index");
+                           if (i < 0) name.append("m");
+                           return name.append(std::to_string(i < 0 ? -i : i));
                          });
 
 TEST_F(ListBoxFixture, ClearGivesMinusOneAndRowZeroRaisesAgain) {

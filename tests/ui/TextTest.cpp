@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Chars, Latin1Typed,
                                            TypedCase{u'{', 42}, TypedCase{u'~', 42}, TypedCase{0x1F, 42},
                                            TypedCase{0x00, 42}, TypedCase{0xE9, 42}, TypedCase{0x20AC, 42},
                                            TypedCase{u'*', 42}, TypedCase{u'0', 48}, TypedCase{0x7F, 42}),
-                         [](const auto& info) { return "u" + std::to_string(int(info.param.ch)); });
+                         [](const auto& info) { return std::string("u").append(std::to_string(int(info.param.ch))); });
 
 TEST(Latin1, TypedToBytesPadsAndCuts) {
   std::array<std::uint8_t, 16> out{};

@@ -2,10 +2,10 @@
 // and must accept nothing but whole, well-framed images. Besides the raw
 // input, the input is also laid over a valid file at an offset it chooses,
 // so that the frame checks deep inside a correctly sized file are reached.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +14,11 @@
 
 namespace {
 
-const std::vector<Byte>& ValidFile() {
-  static const std::vector<Byte> file = [] {
+// A valid file of distinct bytes, built once. The input is laid over it in
+// place and the overlaid range put back afterwards, so an input costs what the
+// reader does with it and not a copy of the whole file.
+std::vector<Byte>& ValidFile() {
+  static std::vector<Byte> file = [] {
     auto image = std::make_unique<MemoryImage>();
     auto* bytes = reinterpret_cast<Byte*>(image.get());
     for (std::size_t i = 0; i < sizeof(MemoryImage); ++i) bytes[i] = static_cast<Byte>(i * 7 + 3);
@@ -39,12 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Overlaid: the first three bytes choose where the rest lands.
   if (size >= 3) {
-    std::vector<Byte> file = ValidFile();
+    std::vector<Byte>& file = ValidFile();
     const std::size_t at = (static_cast<std::size_t>(data[0]) << 16 | static_cast<std::size_t>(data[1]) << 8 |
                             data[2]) % DataFileSize;
     const std::size_t n = std::min(size - 3, DataFileSize - at);
-    std::memcpy(file.data() + at, data + 3, n);
+    std::vector<Byte> saved(file.begin() + static_cast<std::ptrdiff_t>(at),
+                            file.begin() + static_cast<std::ptrdiff_t>(at + n));
+    std::copy(data + 3, data + 3 + n, file.begin() + static_cast<std::ptrdiff_t>(at));
+    error.clear();  // a reason must come from this reading, not the raw one
     const bool accepted = FileUnpack(file.data(), file.size(), *staging, error);
+    std::copy(saved.begin(), saved.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
     if (!accepted && error.empty()) std::abort();
   }
   return 0;
