@@ -127,6 +127,22 @@ class FileCommandsTest : public ::testing::Test {
   }
   QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
+  // SAVE; with a full disk, writing fails after 100,000 bytes. A file-size
+  // limit stands for the full disk: it holds for root too.
+  void Save(bool diskFull) {
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    if (diskFull) {
+      struct rlimit small = saved;
+      small.rlim_cur = 100000;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    cmd_.Btn_TransSave_Action();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+  }
+
   QTemporaryDir dir_;
   ScriptedUi ui_;
   RecordingMain main_;
@@ -191,17 +207,7 @@ TEST_F(FileCommandsTest, SaveThatCannotFinishLeavesTheOldFileAndSaysSo) {
   const QByteArray old = FileOf(CleanPattern(22));
   ASSERT_TRUE(WriteAll(ui_.path, old));
 
-  // A file-size limit makes writing fail halfway, like a full disk; it holds
-  // for root too.
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 100000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  cmd_.Btn_TransSave_Action();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  Save(/*diskFull=*/true);
 
   ASSERT_EQ(ui_.warnings.size(), 1);
   EXPECT_TRUE(ui_.warnings[0].startsWith("The file could not be saved.")) << ui_.warnings[0].toStdString();
@@ -258,17 +264,7 @@ TEST_F(FileCommandsTest, SaveInAReadOnlyFolderWritesAWritableFileInPlace) {
         ::chmod(QFile::encodeName(folder).constData(), 0755);
         GTEST_SKIP() << "permission bits do not bind this user";
       }
-      struct rlimit saved {};
-      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-      auto previous = std::signal(SIGXFSZ, SIG_IGN);
-      if (c.sizeLimit) {
-        struct rlimit small = saved;
-        small.rlim_cur = 100000;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-      }
-      cmd_.Btn_TransSave_Action();
-      setrlimit(RLIMIT_FSIZE, &saved);
-      std::signal(SIGXFSZ, previous);
+      Save(c.sizeLimit);
     }
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
 

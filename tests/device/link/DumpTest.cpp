@@ -51,6 +51,17 @@ class DumpTest : public LinkTest {
     host.area = {area, from, to};
     engine.Btn_TransDump_Action();
   }
+  // A dump that failed says so in the status line and a warning box, then
+  // ends as every dump ends.
+  void ExpectFailedEnding() {
+    EXPECT_EQ(engine.State().HidError, 1);
+    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"confirm:Dump data to KZP-4.", "warn:Data Dump failed."}));
+    ASSERT_GE(host.log.size(), 8u);
+    const std::vector<std::string> tail(host.log.end() - 8, host.log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"status:Data Dump failed.", "warn:Data Dump failed.", "displayload",
+                                              "percent:", "progress:0", "groups:1", "enbtnrr:1", "poll:1"}));
+    EXPECT_EQ(engine.State().ConnectDeviceOld, 0);
+  }
 };
 
 TEST_F(DumpTest, EachAreaWritesItsRecordsInOrder) {
@@ -254,12 +265,7 @@ TEST_F(DumpTest, ASilentControllerEndsTheDump) {
     for (std::size_t i = 0; i < c.sentBefore; ++i) ASSERT_EQ(dev.writes[i], whole[i]) << "report " << i;
     EXPECT_EQ(dev.writes[c.sentBefore], Release);
     EXPECT_EQ(dev.writes[c.sentBefore + 1], Reset);
-    EXPECT_EQ(engine.State().HidError, 1);
-    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"confirm:Dump data to KZP-4.", "warn:Data Dump failed."}));
-    const std::vector<std::string> tail(host.log.end() - 8, host.log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"status:Data Dump failed.", "warn:Data Dump failed.", "displayload",
-                                              "percent:", "progress:0", "groups:1", "enbtnrr:1", "poll:1"}));
-    EXPECT_EQ(engine.State().ConnectDeviceOld, 0);
+    ExpectFailedEnding();
   }
 }
 
@@ -291,12 +297,7 @@ TEST_F(DumpTest, AFailedWriteStopsTheDump) {
     const std::vector<Report> whole = DumpOf(Span(0, 0, 870));
     ASSERT_EQ(dev.writes.size(), static_cast<std::size_t>(at));  // nothing after the failed write
     for (std::size_t i = 0; i < dev.writes.size(); ++i) ASSERT_EQ(dev.writes[i], whole[i]);
-    EXPECT_EQ(engine.State().HidError, 1);
-    EXPECT_EQ(host.Boxes(), (std::vector<std::string>{"confirm:Dump data to KZP-4.", "warn:Data Dump failed."}));
-    const std::vector<std::string> tail(host.log.end() - 8, host.log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"status:Data Dump failed.", "warn:Data Dump failed.", "displayload",
-                                              "percent:", "progress:0", "groups:1", "enbtnrr:1", "poll:1"}));
-    EXPECT_EQ(engine.State().ConnectDeviceOld, 0);
+    ExpectFailedEnding();
     EXPECT_EQ(dev.OpenHandles(), 0);
   }
 }
