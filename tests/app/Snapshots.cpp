@@ -2,8 +2,9 @@
 // argument (default "."): the start page before the first tick and halfway
 // through the animation, then every page after it, and the FILE/TRANSFER page
 // in the connected looks with a preset range chosen; then the pages with every
-// title at its full 16 characters and the longest popup items shown, the copy
-// dialog and the service window. Runs offscreen.
+// title at its full 16 characters and the longest popup items shown, the
+// preset list with the keyboard focus, the copy dialog and the service
+// window. Runs offscreen.
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "dialogs/copy/WindowCopy.h"
 #include "dialogs/service/WindowSecret.h"
 #include "model/Titles.h"
+#include "ui/ListBox.h"
 #include "ui/Popup.h"
 #include "ui/Timer.h"
 
@@ -75,6 +77,13 @@ int main(int argc, char** argv) {
     }
     ok = save(longNames[page - 1]) && ok;
   }
+
+  // The preset list holding the keyboard focus, with its ring.
+  window.ActMainBtn(1);
+  window.activateWindow();
+  QApplication::processEvents();
+  window.Ctn_Pst1()->Lbx_PstPst()->setFocus(Qt::MouseFocusReason);
+  ok = save("long-preset-focused.png") && ok;
 
   CopyWhat = 0;
   WindowCopy copy;
