@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <algorithm>
 
 namespace Fonts {
 
@@ -16,6 +18,32 @@ QString MonospaceFamily() {
     return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
   }();
   return family;
+}
+
+// Consolas' advance: 1126 of its 2048 units per em. The popups, list columns
+// and title fields were measured for it.
+constexpr double kConsolasAdvance = 1126.0 / 2048.0;
+// A face squeezed further than this would be hard to read; it keeps this width.
+constexpr int kNarrowestStretch = 80;
+
+// The horizontal stretch (percent) that gives the monospaced face Consolas'
+// advance: the usual stand-in, DejaVu Sans Mono (0.60 em), would otherwise
+// run about a tenth wider and cut the longest texts off at their right
+// edge. Consolas itself, and a face no wider than it, stay as they are.
+int MonospaceStretch() {
+  static const int stretch = [] {
+    if (MonospaceFamily() == QLatin1String("Consolas")) return 100;
+    QFont f(MonospaceFamily());
+    f.setStyleHint(QFont::Monospace, QFont::PreferMatch);
+    f.setFixedPitch(true);
+    constexpr int em = 100;
+    f.setPixelSize(em);
+    const QString digits = QStringLiteral("0123456789");
+    const qreal advance = QFontMetricsF(f).horizontalAdvance(digits) / digits.size() / em;
+    if (advance <= kConsolasAdvance) return 100;
+    return std::clamp(qRound(100.0 * kConsolasAdvance / advance), kNarrowestStretch, 100);
+  }();
+  return stretch;
 }
 }  // namespace
 
@@ -37,6 +65,9 @@ QFont Consolas(int size, bool bold) {
   f.setFixedPitch(true);
   f.setPixelSize(size);
   f.setBold(bold);
+  // FreeType applies the stretch as a transform where the face has no
+  // condensed cut: the glyphs stay hinted and crisp, only narrower.
+  if (const int stretch = MonospaceStretch(); stretch != 100) f.setStretch(stretch);
   return f;
 }
 

@@ -8,7 +8,8 @@
 namespace Fonts {
 
 // "Consolas" at the given size; a monospace fallback is used where the
-// face is missing (it is not on Debian).
+// face is missing (it is not on Debian), stretched to Consolas' advance of
+// 0.55 em so that texts keep the widths the boxes were measured for.
 QFont Consolas(int size, bool bold = false);
 
 // The system face: "Liberation Sans", whose widths match the ones the

@@ -9,6 +9,7 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -34,7 +35,68 @@ constexpr int kAutoScrollPeriodMs = 50;
 constexpr int kAutoScrollRowsAtEdge = 3;
 constexpr int kDropIndicatorWidth = 2;
 const QColor kDropIndicatorColour(0xFF, 0xFF, 0xFF);
+const QColor kFocusRingColour(0x00, 0x80, 0xFF);
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The focus ring: a band around the list, outside it, so it has to be a
+// sibling in the list's parent that follows the list's place and stacking.
+// Masked to the band and transparent for the mouse, it hides nothing else.
+class ListBoxFocusRing : public QWidget {
+ public:
+  explicit ListBoxFocusRing(ListBox* list) : QWidget(list->parentWidget()), list_(list) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    list->installEventFilter(this);
+    Follow();
+  }
+
+  // Takes the list's parent, place and stacking.
+  void Follow() {
+    if (!list_->parentWidget()) {
+      hide();  // never a window of its own
+      return;
+    }
+    if (parentWidget() != list_->parentWidget()) setParent(list_->parentWidget());
+    const int w = ListBox::FocusRingWidth;
+    const QRect r = list_->geometry().adjusted(-w, -w, w, w);
+    setGeometry(r);
+    const QRect band(QPoint(0, 0), r.size());
+    setMask(QRegion(band).subtracted(QRegion(band.adjusted(w, w, -w, -w))));
+    raise();
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == list_) {
+      switch (e->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ParentChange:
+        case QEvent::ZOrderChange:
+          Follow();
+          break;
+        default:
+          break;
+      }
+    }
+    return QWidget::eventFilter(o, e);
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const int w = ListBox::FocusRingWidth;
+    const QRect r = rect();
+    p.fillRect(QRect(r.left(), r.top(), r.width(), w), kFocusRingColour);
+    p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), kFocusRingColour);
+    p.fillRect(QRect(r.left(), r.top() + w, w, r.height() - 2 * w), kFocusRingColour);
+    p.fillRect(QRect(r.right() - w + 1, r.top() + w, w, r.height() - 2 * w), kFocusRingColour);
+  }
+
+ private:
+  ListBox* list_;  // outlives the ring: its destructor deletes the ring
+};
 
 // ---------------------------------------------------------------------------
 // The rows: a plain table of strings. Flags make cells editable (edits start
@@ -213,6 +275,7 @@ ListBox::ListBox(QWidget* parent) : QTableView(parent), model_(new ListBoxModel(
 }
 
 ListBox::~ListBox() {
+  delete ring_;  // a sibling: the parent would keep it
   // No event may reach the page while the base class tears down.
   OnChange = nullptr;
   OnCellEditEnded = nullptr;
@@ -525,6 +588,35 @@ void ListBox::changeEvent(QEvent* e) {
   }
   if (e->type() == QEvent::EnabledChange || e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange)
     viewport()->update();
+}
+
+// --- Focus ring -------------------------------------------------------------------
+
+void ListBox::SetFocusRing(bool on) {
+  focusRing_ = on;
+  UpdateFocusRing();
+}
+
+bool ListBox::FocusRing() const { return focusRing_; }
+
+bool ListBox::FocusRingShown() const { return ring_ && ring_->isVisible(); }
+
+void ListBox::UpdateFocusRing() {
+  const bool show = focusRing_ && hasFocus() && parentWidget();
+  if (show && !ring_) ring_ = new ListBoxFocusRing(this);
+  if (!ring_) return;
+  if (show) ring_->Follow();
+  ring_->setVisible(show);
+}
+
+void ListBox::focusInEvent(QFocusEvent* e) {
+  QTableView::focusInEvent(e);
+  UpdateFocusRing();
+}
+
+void ListBox::focusOutEvent(QFocusEvent* e) {
+  QTableView::focusOutEvent(e);
+  UpdateFocusRing();
 }
 
 // --- Colours --------------------------------------------------------------------

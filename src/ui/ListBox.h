@@ -22,6 +22,7 @@ class QMenu;
 class QMimeData;
 class QTimer;
 class ListBoxModel;
+class ListBoxFocusRing;
 
 class ListBox : public QTableView {
   Q_OBJECT
@@ -89,6 +90,16 @@ class ListBox : public QTableView {
   // Cell rectangle in viewport coordinates (for tests and drop positions).
   QRect CellRect(int row, int col) const;
 
+  // --- Focus ring -----------------------------------------------------------
+  // While the list has the keyboard focus, a 2 px ring in the accent colour
+  // (#0080FF) is drawn around its border, outside the list, as the system
+  // marks the focused control. Off by default: only the lists that ask for
+  // it show one. A list without a parent widget has nowhere to draw it.
+  void SetFocusRing(bool on);
+  bool FocusRing() const;                           // see SetFocusRing
+  bool FocusRingShown() const;                      // the ring is on screen now
+  static constexpr int FocusRingWidth = 2;
+
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
@@ -103,6 +114,8 @@ class ListBox : public QTableView {
   void resizeEvent(QResizeEvent* e) override;
   bool viewportEvent(QEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void startDrag(Qt::DropActions supportedActions) override;
 
@@ -120,6 +133,7 @@ class ListBox : public QTableView {
   void StopDragFeedback();                      // no indicator, no auto-scroll
   void AutoScrollTick();                        // one step of the auto-scroll timer
   void PaintDropIndicator();                    // the line where the dragged row would land
+  void UpdateFocusRing();                       // shows or hides the ring for the current focus
 
   ListBoxModel* model_;
   QList<int> widths_;
@@ -138,4 +152,6 @@ class ListBox : public QTableView {
   QPointer<QWidget> editor_;   // open cell editor
   int editRow_ = -1;           // cell being edited, -1 when none
   int editCol_ = -1;
+  bool focusRing_ = false;     // draws the ring while focused
+  QPointer<ListBoxFocusRing> ring_;  // the ring, a sibling above the list; made when first needed
 };

@@ -1,14 +1,23 @@
 // Renders the main window into PNG files in the folder given as the first
 // argument (default "."): the start page before the first tick and halfway
 // through the animation, then every page after it, and the FILE/TRANSFER page
-// in the connected looks with a preset range chosen. Runs offscreen.
+// in the connected looks with a preset range chosen; then the pages with every
+// title at its full 16 characters and the longest popup items shown, the
+// preset list with the keyboard focus, the copy dialog and the service
+// window. Runs offscreen.
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPixmap>
 
 #include "app/AppLook.h"
 #include "app/Main.h"
 #include "device/Ctn_Trn.h"
+#include "dialogs/copy/WindowCopy.h"
+#include "dialogs/service/WindowSecret.h"
+#include "model/Titles.h"
+#include "ui/ListBox.h"
 #include "ui/Popup.h"
 #include "ui/Timer.h"
 
@@ -47,5 +56,51 @@ int main(int argc, char** argv) {
   t.SetProgress(42);
   window.ActMainBtn(0);
   ok = save("page-transfer-connected.png") && ok;
+
+  // Titles at their longest, and the longest items of the SWITCH page's
+  // popups: an IA switch's "Momentary" action.
+  const std::string longest = "WWWWWWWWWWWWWWWW";
+  for (int i = 0; i <= 870; ++i) TitleStore(PstTtlPtr(i), longest);
+  for (int i = 0; i <= 869; ++i) TitleStore(SngTtlPtr(i), longest);
+  for (int i = 0; i <= 63; ++i) TitleStore(SetTtlPtr(i), longest);
+  for (int i = 0; i <= 71; ++i) TitleStore(SwTtlPtr(i), longest);
+  for (int i = 0; i <= 7; ++i) TitleStore(PgTtlPtr(i), longest);
+  for (int i = 0; i <= 15; ++i) TitleStore(DevTtlPtr(i), longest);
+  window.DisplayLoad();
+  const char* longNames[] = {"long-preset.png", "long-songs.png", "long-switch.png", "long-global.png"};
+  for (int page = 1; page < 5; ++page) {
+    window.ActMainBtn(page);
+    if (page == 3) {
+      Ctn_Sw& sw = *window.Ctn_Sw1();
+      sw.Dcb_SwProp2()->SetListIndex(2);  // IA
+      sw.Dcb_SwProp4()->SetListIndex(1);  // Momentary
+    }
+    ok = save(longNames[page - 1]) && ok;
+  }
+
+  // The preset list holding the keyboard focus, with its ring.
+  window.ActMainBtn(1);
+  window.activateWindow();
+  QApplication::processEvents();
+  window.Ctn_Pst1()->Lbx_PstPst()->setFocus(Qt::MouseFocusReason);
+  ok = save("long-preset-focused.png") && ok;
+
+  CopyWhat = 0;
+  WindowCopy copy;
+  copy.show();
+  QApplication::processEvents();
+  ok = copy.grab().save(out.filePath(QStringLiteral("dialog-copy.png"))) && ok;
+  copy.close();
+
+  WindowSecret* service = WindowSecret::Request();
+  service->show();
+  service->Tf_SdPassword()->setText(QStringLiteral("58147396"));
+  service->Btn_SdLogIn()->click();
+  service->Dcb_SdArea()->SetListIndex(0);
+  service->Dcb_SdAddress()->SetListIndex(0);
+  service->Btn_SdShow()->click();
+  QApplication::processEvents();
+  ok = service->grab().save(out.filePath(QStringLiteral("window-service.png"))) && ok;
+  service->Close();
   return ok ? 0 : 1;
 }

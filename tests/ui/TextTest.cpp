@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -67,6 +71,60 @@ TEST(Fonts, ConsolasFallsBackToAMonospaceFace) {
   EXPECT_TRUE(f.bold());
   const QFontInfo info(f);
   EXPECT_TRUE(info.fixedPitch()) << "resolved to " << info.family().toStdString();
+}
+
+// Width of the ink of text drawn in font: what a user sees, not what the
+// metrics claim.
+int InkWidth(const QFont& font, const QString& text) {
+  QImage img(600, 60, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  {
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(10, 40, text);
+  }
+  int left = img.width(), right = -1;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) > 64) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  return right - left + 1;
+}
+
+// The boxes were measured for Consolas' advance, 0.55 em; its stand-in
+// (DejaVu Sans Mono, 0.60 em) is drawn narrower to match, at the asked size
+// and height, in regular and bold.
+TEST(Fonts, ConsolasKeepsItsAdvance) {
+  const QString digits = QStringLiteral("0123456789");
+  for (bool bold : {false, true}) {
+    for (int px : {13, 14, 18, 22, 25}) {
+      SCOPED_TRACE(testing::Message() << px << " px" << (bold ? " bold" : ""));
+      const QFont f = Fonts::Consolas(px, bold);
+      EXPECT_EQ(f.pixelSize(), px);
+      const double em = QFontMetricsF(f).horizontalAdvance(digits) / digits.size() / px;
+      EXPECT_GE(em, 0.53);
+      EXPECT_LE(em, 0.56);
+      EXPECT_TRUE(QFontInfo(f).fixedPitch());
+      // Only narrower: the letters keep the height of the face at that size.
+      QFont plain(f.family());
+      plain.setPixelSize(px);
+      plain.setBold(bold);
+      EXPECT_DOUBLE_EQ(QFontMetricsF(f).height(), QFontMetricsF(plain).height());
+    }
+  }
+}
+
+// The font engine really draws the stand-in narrower: 16 characters take
+// Consolas' 16 x 0.55 em on screen.
+TEST(Fonts, ConsolasIsDrawnAtItsAdvance) {
+  const QFont f = Fonts::Consolas(14);
+  const int ink = InkWidth(f, QStringLiteral("HHHHHHHHHHHHHHHH"));
+  // The last letter's ink ends before its advance does.
+  EXPECT_LE(ink, qRound(16 * 0.55 * 14));
+  EXPECT_GE(ink, qRound(15 * 0.53 * 14));
 }
 
 TEST(Fonts, System) {

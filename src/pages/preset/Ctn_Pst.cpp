@@ -204,6 +204,7 @@ void Ctn_Pst::CreateControls() {
   lbxPstPst_->SetColumnWidths({70, 0});
   lbxPstPst_->SetDragReorderRows(true);
   lbxPstPst_->setFocusPolicy(Qt::ClickFocus);
+  lbxPstPst_->SetFocusRing(true);
   lbxPstPst_->setGeometry(10, 35, 258, 308);
 
   cbxPstChk_ = new QCheckBox(this);
