@@ -25,6 +25,7 @@
 #include <string>
 
 #include "AppFixture.h"
+#include "LongestTitles.h"
 #include "device/Ctn_Trn.h"
 #include "dialogs/copy/WindowCopy.h"
 #include "dialogs/service/WindowSecret.h"
@@ -172,14 +173,7 @@ std::string Report(const Fit& fit) {
 class FitTest : public AppTest {
  protected:
   void SetUp() override {
-    // Every title at its full 16 characters, of the widest letter.
-    const std::string longest(16, 'W');
-    for (int i = 0; i <= 870; ++i) TitleStore(PstTtlPtr(i), longest);
-    for (int i = 0; i <= 869; ++i) TitleStore(SngTtlPtr(i), longest);
-    for (int i = 0; i <= 63; ++i) TitleStore(SetTtlPtr(i), longest);
-    for (int i = 0; i <= 71; ++i) TitleStore(SwTtlPtr(i), longest);
-    for (int i = 0; i <= 7; ++i) TitleStore(PgTtlPtr(i), longest);
-    for (int i = 0; i <= 15; ++i) TitleStore(DevTtlPtr(i), longest);
+    StoreLongestTitles();
     FinishAnimation();
     main->show();  // lays the lists' columns out
     main->DisplayLoad();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QPixmap>
 
+#include "LongestTitles.h"
 #include "app/AppLook.h"
 #include "app/Main.h"
 #include "device/Ctn_Trn.h"
@@ -59,13 +60,7 @@ int main(int argc, char** argv) {
 
   // Titles at their longest, and the longest items of the SWITCH page's
   // popups: an IA switch's "Momentary" action.
-  const std::string longest = "WWWWWWWWWWWWWWWW";
-  for (int i = 0; i <= 870; ++i) TitleStore(PstTtlPtr(i), longest);
-  for (int i = 0; i <= 869; ++i) TitleStore(SngTtlPtr(i), longest);
-  for (int i = 0; i <= 63; ++i) TitleStore(SetTtlPtr(i), longest);
-  for (int i = 0; i <= 71; ++i) TitleStore(SwTtlPtr(i), longest);
-  for (int i = 0; i <= 7; ++i) TitleStore(PgTtlPtr(i), longest);
-  for (int i = 0; i <= 15; ++i) TitleStore(DevTtlPtr(i), longest);
+  StoreLongestTitles();
   window.DisplayLoad();
   const char* longNames[] = {"long-preset.png", "long-songs.png", "long-switch.png", "long-global.png"};
   for (int page = 1; page < 5; ++page) {
