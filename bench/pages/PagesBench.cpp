@@ -26,57 +26,54 @@ struct Window {
   }
 };
 
-void BM_SongDisplayInitial(benchmark::State& state) {
-  Window w(Main::PageSs);
+// Times `action` on the window showing `page`, each time with the repaint
+// after it.
+template <class Action>
+void Measure(benchmark::State& state, Main::Page page, Action action) {
+  Window w(page);
   for (auto _ : state) {
-    w.main.Ctn_Ss1()->DisplayInitial();
+    action(w.main);
     QApplication::processEvents();
   }
+}
+
+void BM_SongDisplayInitial(benchmark::State& state) {
+  Measure(state, Main::PageSs, [](Main& m) { m.Ctn_Ss1()->DisplayInitial(); });
 }
 BENCHMARK(BM_SongDisplayInitial)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchDisplayInitial(benchmark::State& state) {
-  Window w(Main::PageSw);
-  for (auto _ : state) {
-    w.main.Ctn_Sw1()->DisplayInitial();
-    QApplication::processEvents();
-  }
+  Measure(state, Main::PageSw, [](Main& m) { m.Ctn_Sw1()->DisplayInitial(); });
 }
 BENCHMARK(BM_SwitchDisplayInitial)->Unit(benchmark::kMillisecond);
 
 void BM_GlobalDisplayInitial(benchmark::State& state) {
-  Window w(Main::PageGlb);
-  Ctn_Glb& page = *w.main.Ctn_Glb1();
-  for (auto _ : state) {
+  Measure(state, Main::PageGlb, [](Main& m) {
+    Ctn_Glb& page = *m.Ctn_Glb1();
     page.RowMidi = page.RowDev = page.RowOth = 0;  // as its callers do
     page.DisplayInitial();
-    QApplication::processEvents();
-  }
+  });
 }
 BENCHMARK(BM_GlobalDisplayInitial)->Unit(benchmark::kMillisecond);
 
 // The song side after a song move: both 870-row song lists filled again,
 // with the moved song's slots and tempo.
 void BM_SongListRefill(benchmark::State& state) {
-  Window w(Main::PageSs);
-  Ctn_Ss& page = *w.main.Ctn_Ss1();
   std::int64_t row = 0;
-  for (auto _ : state) {
+  std::int64_t selected = 0;
+  Measure(state, Main::PageSs, [&](Main& m) {
+    Ctn_Ss& page = *m.Ctn_Ss1();
     page.DisplaySng(row);
-    QApplication::processEvents();
+    selected = page.RowSng;
     row = row == 0 ? 5 : 0;
-  }
-  if (page.RowSng != 0 && page.RowSng != 5) state.SkipWithError("the refill did not select the song");
+  });
+  if (selected != 0 && selected != 5) state.SkipWithError("the refill did not select the song");
 }
 BENCHMARK(BM_SongListRefill)->Unit(benchmark::kMillisecond);
 
 // LOAD and OPEN end on the FILE/TRANSFER page with every editor page rebuilt.
 void BM_DisplayLoad(benchmark::State& state) {
-  Window w(Main::PageTrn);
-  for (auto _ : state) {
-    w.main.DisplayLoad();
-    QApplication::processEvents();
-  }
+  Measure(state, Main::PageTrn, [](Main& m) { m.DisplayLoad(); });
 }
 BENCHMARK(BM_DisplayLoad)->Unit(benchmark::kMillisecond);
 

@@ -39,6 +39,8 @@ RoundRect* MakeGroup(QWidget* parent, int left, int top, int width, int height, 
 }
 
 namespace {
+// Kept only while asked for: the strip fits its text on every repaint.
+bool g_recordShrunk = false;
 QStringList g_shrunk;
 }  // namespace
 
@@ -51,7 +53,7 @@ QFont FitWidth(QFont font, const QStringList& texts, int width, int floor) {
     if (fits || font.pixelSize() <= floor) break;
     font.setPixelSize(font.pixelSize() - 1);
   }
-  if (font.pixelSize() < asked)
+  if (g_recordShrunk && font.pixelSize() < asked)
     g_shrunk << QStringLiteral("\"%1\" %2 px for %3 in %4 px")
                     .arg(texts.join(QStringLiteral("\", \"")))
                     .arg(font.pixelSize())
@@ -62,7 +64,10 @@ QFont FitWidth(QFont font, const QStringList& texts, int width, int floor) {
 
 const QStringList& ShrunkTexts() { return g_shrunk; }
 
-void ClearShrunkTexts() { g_shrunk.clear(); }
+void RecordShrunkTexts() {
+  g_shrunk.clear();
+  g_recordShrunk = true;
+}
 
 namespace {
 const char* const kCaptionBox = "kitCaptionBox";

@@ -42,10 +42,11 @@ RoundRect* MakeGroup(QWidget* parent, int left, int top, int width, int height, 
 // shown.
 QFont FitWidth(QFont font, const QStringList& texts, int width, int floor = 9);
 
-// Every fitting that had to draw its texts below the size asked for, as a
-// readable line, in order: with the system face installed there is none.
+// Every fitting since RecordShrunkTexts that had to draw its texts below the
+// size asked for, as a readable line, in order: with the system face
+// installed there is none. Nothing is recorded until that call.
 const QStringList& ShrunkTexts();
-void ClearShrunkTexts();
+void RecordShrunkTexts();
 
 // Sets a caption's font for its current text (the first line of it) and the
 // box it was placed in: with the system face, the size asked for, the label

@@ -72,7 +72,7 @@ class LooksTest : public AppTest {
 // of the pages and the two dialogs is in that face and inside its box.
 TEST_F(LooksTest, NoCaptionIsDrawnBelowItsSize) {
   main.reset();
-  Kit::ClearShrunkTexts();
+  Kit::RecordShrunkTexts();
   main = std::make_unique<Main>();
   ShowEveryCaption();
   WindowCopy copy;

@@ -19,6 +19,7 @@
 #include "support/WheelTurn.h"
 #include "ui/ListBox.h"
 #include "ui/Popup.h"
+#include "ui/Registries.h"
 
 namespace {
 
@@ -84,14 +85,13 @@ std::vector<WheelCase> Cases() {
   c.push_back({"Dcb_SngBpm", Main::PageSs, [](Main& m) { return m.Ctn_Ss1()->Dcb_SngBpm(); }, {}});
   // GLOBAL: the In/Out row uses all four MIDI popups; Others on Max.Bank and
   // on Operation Mode.
-  c.push_back({"Dcb_GlbMidi1", Main::PageGlb, [](Main& m) { return m.Ctn_Glb1()->Dcb_GlbMidi1(); }, glbMidi});
-  c.push_back({"Dcb_GlbMidi2", Main::PageGlb, [](Main& m) { return m.Ctn_Glb1()->Dcb_GlbMidi2(); }, glbMidi});
-  c.push_back({"Dcb_GlbMidi3", Main::PageGlb, [](Main& m) { return m.Ctn_Glb1()->Dcb_GlbMidi3(); }, glbMidi});
-  c.push_back({"Dcb_GlbMidi4", Main::PageGlb, [](Main& m) { return m.Ctn_Glb1()->Dcb_GlbMidi4(); }, glbMidi});
-  c.push_back({"Dcb_GlbDev1", Main::PageGlb, [](Main& m) { return m.Ctn_Glb1()->Dcb_GlbDev1(); }, glbDev});
-  c.push_back({"Dcb_GlbDev2", Main::PageGlb, [](Main& m) { return m.Ctn_Glb1()->Dcb_GlbDev2(); }, glbDev});
-  c.push_back({"Dcb_GlbDev3", Main::PageGlb, [](Main& m) { return m.Ctn_Glb1()->Dcb_GlbDev3(); }, glbDev});
-  c.push_back({"Dcb_GlbDev4", Main::PageGlb, [](Main& m) { return m.Ctn_Glb1()->Dcb_GlbDev4(); }, glbDev});
+  // The registry holds MIDI 1..4, then device 1..4, of the window made last.
+  for (int n = 1; n <= 4; ++n)
+    c.push_back({"Dcb_GlbMidi" + std::to_string(n), Main::PageGlb, [n](Main&) { return SelDcb_GlbAll[n - 1]; },
+                 glbMidi});
+  for (int n = 1; n <= 4; ++n)
+    c.push_back({"Dcb_GlbDev" + std::to_string(n), Main::PageGlb, [n](Main&) { return SelDcb_GlbAll[n + 3]; },
+                 glbDev});
   c.push_back({"Dcb_GlbOth_MaxBank", Main::PageGlb, [](Main& m) { return m.Ctn_Glb1()->Dcb_GlbOth(); },
                [](Main& m) { ClickCell(m.Ctn_Glb1()->Lbx_GlbOth(), 4, 0); }});
   c.push_back({"Dcb_GlbOth_OpMode", Main::PageGlb, [](Main& m) { return m.Ctn_Glb1()->Dcb_GlbOth(); },

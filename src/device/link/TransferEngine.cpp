@@ -88,15 +88,14 @@ class Liveness {
 // the answer read.
 struct Exchanged {
   bool sent = false;
-  int dropped = 0;   // reports that were queued before the request went out
   int received = 0;  // bytes of the answer; 0 when none came
 };
 
 Exchanged Exchange(HidDevice& dev, const std::uint8_t* payload, std::size_t size, Report& in, int timeoutMs,
                    Liveness* live = nullptr) {
   Exchanged x;
-  x.dropped = Drain(dev);
-  if (live && x.dropped > 0) live->Heard();
+  const int dropped = Drain(dev);
+  if (live && dropped > 0) live->Heard();
   x.sent = Send(dev, payload, size);
   if (!x.sent) {
     in.fill(0);
