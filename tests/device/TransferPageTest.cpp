@@ -453,11 +453,12 @@ TEST_F(TransferPageTest, ADumpToAControllerThatFallsSilentSaysItFailed) {
   EXPECT_EQ(user.shown[1].text, "Data Dump failed.");
   EXPECT_EQ(user.shown[1].icon, Dialogs::Icon::Warning);
   EXPECT_EQ(main->Lbl_Status()->text(), "Data Dump failed.");
-  // About a second's worth of reports after the last answer, then the
-  // release and the reset.
-  ASSERT_EQ(sim.writes.size(), 40u + 10u + 2u);
-  EXPECT_EQ(sim.writes[50], Payload({0xF1, 0x0B, 0xF7}));
-  EXPECT_EQ(sim.writes[51], Payload({0xF1, 0x7F, 0xF7}));
+  // A second's worth of unanswered reports after the last answer, the
+  // halves of the record then under way, then the release and the reset.
+  ASSERT_EQ(sim.writes.size(), 40u + 10u + 2u + 2u);
+  EXPECT_EQ(sim.writes[52], Payload({0xF1, 0x0B, 0xF7}));
+  EXPECT_EQ(sim.writes[53], Payload({0xF1, 0x7F, 0xF7}));
+  EXPECT_EQ(sim.releases, 1);
   EXPECT_TRUE(page->Rr_Trans2()->isEnabled());
   EXPECT_EQ(page->Tmr_Connect()->GetMode(), Timer::Mode::Multiple);
   EXPECT_EQ(sim.OpenHandles(), 0);

@@ -9,7 +9,7 @@ namespace {
 
 class SimHandle final : public HidDevice {
  public:
-  SimHandle(SimController& sim, int generation) : sim_(&sim), generation_(generation) {}
+  SimHandle(SimController& sim, int generation) : sim_(&sim), generation_(generation) { sim.HandleOpened(queue_); }
   ~SimHandle() override { Close(); }
   void SetNonBlocking(bool on) override { nonBlocking_ = on; }
   int Write(const std::uint8_t* data, std::size_t length) override {
@@ -22,10 +22,10 @@ class SimHandle final : public HidDevice {
       (timeoutMs == 0 ? sim_->polls : sim_->reads).push_back({timeoutMs, -1, nonBlocking_, sim_->WriteCount()});
       return -1;
     }
-    return sim_->HandleRead(data, length, timeoutMs, nonBlocking_);
+    return sim_->HandleRead(queue_, data, length, timeoutMs, nonBlocking_);
   }
   void Close() override {
-    if (sim_) sim_->HandleClosed();
+    if (sim_) sim_->HandleClosed(&queue_);
     sim_ = nullptr;
   }
 
@@ -33,6 +33,7 @@ class SimHandle final : public HidDevice {
   SimController* sim_;
   int generation_;
   bool nonBlocking_ = false;
+  SimController::HandleQueue queue_;
 };
 
 // One of the other devices with the controller's ids.
@@ -52,7 +53,7 @@ class OtherHandle final : public HidDevice {
     return 0;
   }
   void Close() override {
-    if (sim_) sim_->HandleClosed();
+    if (sim_) sim_->HandleClosed(nullptr);
     sim_ = nullptr;
   }
 
@@ -95,7 +96,8 @@ void SimController::Forget() {
 void SimController::Unplug() {
   attached = false;
   ++generation_;
-  answers_.clear();
+  inFlight_.clear();
+  for (HandleQueue* q : queues_) q->clear();
 }
 
 void SimController::SendStray() {
@@ -120,7 +122,9 @@ std::vector<HidDeviceInfo> SimController::Enumerate(std::uint16_t vendorId, std:
 std::unique_ptr<HidDevice> SimController::OpenPath(const std::string& devicePath) {
   if (attached && devicePath == path) {
     ++opens;
-    return std::make_unique<SimHandle>(*this, generation_);
+    auto handle = std::make_unique<SimHandle>(*this, generation_);
+    for (int n = 0; n < straysAtOpen; ++n) SendStray();
+    return handle;
   }
   for (std::size_t n = 0; n < others.size(); ++n) {
     if (devicePath == OtherPath(n)) {
@@ -151,29 +155,63 @@ int SimController::HandleWrite(const std::uint8_t* data, std::size_t length) {
   return static_cast<int>(length);
 }
 
-int SimController::HandleRead(std::uint8_t* data, std::size_t length, int timeoutMs, bool nonBlocking) {
+int SimController::HandleRead(HandleQueue& queue, std::uint8_t* data, std::size_t length, int timeoutMs,
+                              bool nonBlocking) {
   Read r{timeoutMs, 0, nonBlocking, writeIndex_};
-  // The first report queued is taken when it is due within the time-out;
-  // otherwise the whole time-out passes.
-  if (!answers_.empty() && (timeoutMs < 0 || answers_.front().due <= now_ + timeoutMs)) {
-    Queued q = std::move(answers_.front());
-    answers_.pop_front();
-    now_ = std::max(now_, q.due);
+  // A read with nothing queued waits for the next report that arrives within
+  // its time-out; when none does, the whole time-out passes.
+  if (queue.empty() && timeoutMs != 0) {
+    const bool forever = timeoutMs < 0;
+    const std::int64_t limit = now_ + timeoutMs;
+    while (queue.empty() && !inFlight_.empty() && (forever || inFlight_.front().due <= limit)) {
+      now_ = std::max(now_, inFlight_.front().due);
+      Arrive(now_);
+    }
+    if (queue.empty() && !forever) {
+      now_ = limit;
+      Arrive(now_);
+    }
+  }
+  if (!queue.empty()) {
+    Queued q = std::move(queue.front());
+    queue.pop_front();
     const std::size_t n = std::min(length, q.bytes.size());
     if (n > 0) std::memcpy(data, q.bytes.data(), n);
     r.Returned = static_cast<int>(n);
     r.Stray = q.stray;
     if (q.stray && timeoutMs != 0) ++straysTaken;
-  } else if (timeoutMs > 0) {
-    now_ += timeoutMs;
   }
   if (keepLog) (timeoutMs == 0 ? polls : reads).push_back(r);
   return r.Returned;
 }
 
+void SimController::HandleOpened(HandleQueue& queue) {
+  // Only what arrives from now on reaches the new handle.
+  Arrive(now_);
+  queues_.push_back(&queue);
+}
+
+void SimController::HandleClosed(HandleQueue* queue) {
+  ++closes;
+  if (queue) queues_.erase(std::remove(queues_.begin(), queues_.end(), queue), queues_.end());
+}
+
 void SimController::Queue(std::vector<std::uint8_t> bytes, std::int64_t due, bool stray) {
-  auto at = std::find_if(answers_.begin(), answers_.end(), [due](const Queued& q) { return q.due > due; });
-  answers_.insert(at, Queued{due, std::move(bytes), stray});
+  auto at = std::find_if(inFlight_.begin(), inFlight_.end(), [due](const Queued& q) { return q.due > due; });
+  inFlight_.insert(at, Queued{due, std::move(bytes), stray});
+  Arrive(now_);
+}
+
+void SimController::Arrive(std::int64_t time) {
+  while (!inFlight_.empty() && inFlight_.front().due <= time) {
+    for (HandleQueue* q : queues_) {
+      if (q->size() < HandleQueueLimit)
+        q->push_back(inFlight_.front());
+      else
+        ++dropped;
+    }
+    inFlight_.pop_front();
+  }
 }
 
 void SimController::Answer(std::vector<std::uint8_t> bytes) {
@@ -253,7 +291,7 @@ void SimController::Process(const Report& r) {
     record_ = p[3] * 256 + p[4];
     nextHalf_ = 0;
     pendingHalves_ = (block_ < BlockCount && record_ <= BlockTable[block_].LastRecord) ? BlockTable[block_].Halves : 0;
-    Acknowledge();
+    if (!writeRecordUnanswered) Acknowledge();
   }
 }
 

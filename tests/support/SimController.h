@@ -1,12 +1,14 @@
 // A KZP-4 controller played byte for byte behind the HidPort interface:
 // identify in normal and update mode, hold, release, reset, record reads and
 // writes on an image of its own, firmware lines with acknowledges, and the
-// faults a real link shows. It keeps its own clock: an answer is queued when
-// it is due (at once unless delayed), a read takes it if it is due within the
+// faults a real link shows. It keeps its own clock: an answer arrives when it
+// is due (at once unless delayed), a read takes it if it arrives within the
 // read's time-out, and a read that finds none costs its whole time-out. Like
-// hidraw it queues every report, asked for or not, until it is read. It
-// records every report written to it. Other devices with the controller's ids
-// can be listed beside it.
+// hidraw it gives every open handle a queue of its own, empty at open, that
+// gets a copy of every report arriving while it is open, asked for or not,
+// holds at most 64 and drops what arrives while it is full. It records every
+// report written to it. Other devices with the controller's ids can be listed
+// beside it.
 #pragma once
 
 #include <array>
@@ -75,6 +77,8 @@ class SimController final : public HidPort {
   // `strayReport`, follows unasked.
   int strayAfterEvery = 0;
   std::vector<std::uint8_t> strayReport{0xF0, 0x55, 0x7E, 0xF7};
+  int straysAtOpen = 0;        // strays sent as soon as a handle opens
+  bool writeRecordUnanswered = false;  // write-record commands get no answer
   int unplugAtWrite = -1;      // the write with this index fails and unplugs the device
   int wrongAnswerAtWrite = -1; // the answer to this write is garbage
   int shortAnswerAtWrite = -1; // the answer to this write is cut to `shortAnswerLength` bytes
@@ -89,6 +93,7 @@ class SimController final : public HidPort {
   std::vector<Read> reads;                 // every read that waited (time-out above 0), in order
   std::vector<Read> polls;                 // every read with no time-out (a drain), in order
   int strays = 0;                          // stray reports sent
+  int dropped = 0;                         // copies a full handle queue did not take
   int straysTaken = 0;                     // ... handed to a read that waited: taken for an answer
   std::vector<std::vector<std::uint8_t>> firmwareLines;  // firmware lines received
   std::vector<int> progressReports;        // p of every firmware progress report
@@ -108,8 +113,11 @@ class SimController final : public HidPort {
   // Sends one stray report now.
   void SendStray();
   // The simulator's clock.
-  std::int64_t NowMs() override { return now_; }
-  void AdvanceMs(int ms) { now_ += ms; }
+  std::int64_t NowMs() const { return now_; }
+  void AdvanceMs(int ms) {
+    now_ += ms;
+    Arrive(now_);
+  }
   // Forgets what was recorded so far; the fault indexes count from here.
   void Forget();
   int WriteCount() const { return writeIndex_; }
@@ -118,26 +126,35 @@ class SimController final : public HidPort {
   std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
   std::unique_ptr<HidDevice> OpenPath(const std::string& devicePath) override;
 
-  // Used by the handles.
-  bool Alive(int generation) const { return attached && generation == generation_; }
-  int HandleWrite(const std::uint8_t* data, std::size_t length);
-  int HandleRead(std::uint8_t* data, std::size_t length, int timeoutMs, bool nonBlocking);
-  void HandleClosed() { ++closes; }
-  // A read on one of the other devices: nothing comes, the time-out passes.
-  void IdleRead(int timeoutMs) { now_ += timeoutMs; }
-
- private:
+  // An input report, on its way or in a handle's queue.
   struct Queued {
     std::int64_t due = 0;
     std::vector<std::uint8_t> bytes;
     bool stray = false;
   };
+  // The input queue of one open handle.
+  using HandleQueue = std::deque<Queued>;
+  static constexpr std::size_t HandleQueueLimit = 64;
+
+  // Used by the handles.
+  bool Alive(int generation) const { return attached && generation == generation_; }
+  int HandleWrite(const std::uint8_t* data, std::size_t length);
+  int HandleRead(HandleQueue& queue, std::uint8_t* data, std::size_t length, int timeoutMs, bool nonBlocking);
+  void HandleOpened(HandleQueue& queue);
+  void HandleClosed(HandleQueue* queue);
+  // A read on one of the other devices: nothing comes, the time-out passes.
+  void IdleRead(int timeoutMs) { AdvanceMs(timeoutMs); }
+
+ private:
   void Queue(std::vector<std::uint8_t> bytes, std::int64_t due, bool stray);
+  // Hands every report due by `time` to the queues of the open handles.
+  void Arrive(std::int64_t time);
   void Answer(std::vector<std::uint8_t> bytes);
   void Acknowledge() { Answer({0xF0, 0x06, 0xF7}); }
   void Process(const Report& r);
 
-  std::deque<Queued> answers_;  // in the order they are due
+  std::deque<Queued> inFlight_;        // not arrived yet, in the order they are due
+  std::vector<HandleQueue*> queues_;   // of the open controller handles
   std::int64_t now_ = 0;
   int generation_ = 0;
   int writeIndex_ = 0;

@@ -43,9 +43,6 @@ class HidPort {
   // The device an enumeration listed under `path`, or nullptr. Another
   // device with the same ids may come first, so nothing opens by ids alone.
   virtual std::unique_ptr<HidDevice> OpenPath(const std::string& path) = 0;
-  // Milliseconds on a clock that never goes back, on which the link judges
-  // how long the controller has been silent. A simulator keeps its own time.
-  virtual std::int64_t NowMs();
 };
 
 // The port every link operation uses. Defaults to the hidapi port.

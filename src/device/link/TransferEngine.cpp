@@ -47,40 +47,44 @@ int Receive(HidDevice& dev, Report& in, int timeoutMs) {
 // it is read, so an answer that came after its time-out, another program's
 // traffic or anything the controller sends unasked would otherwise be taken
 // for the answer to the next request. Returns how many were dropped.
+//
+// The kernel queues at most 64 reports per handle; the bound only keeps a
+// device that never stops sending from holding the link here.
+constexpr int DrainLimit = 256;
+
 int Drain(HidDevice& dev) {
   Report junk{};
   dev.SetNonBlocking(true);
   int dropped = 0;
-  // The kernel queues at most 64 reports; the bound only keeps a device that
-  // never stops sending from holding the link here.
-  for (int i = 0; i < 256; ++i) {
-    if (dev.ReadTimeout(junk.data(), junk.size(), 0) <= 0) break;
-    ++dropped;
-  }
+  while (dropped < DrainLimit && dev.ReadTimeout(junk.data(), junk.size(), 0) > 0) ++dropped;
   return dropped;
 }
 
 // Whether the controller is still there, judged on anything it sends: an
 // answer, or a late report dropped before the next request. DUMP does not
 // judge what an answer holds, and a controller that is merely slow must
-// still get its dump; one that has sent nothing for a second is gone.
+// still get its dump; one that let a second's worth of requests in a row go
+// unanswered is gone. Only the link's own waits count: time the program
+// spends elsewhere (a slow turn of the event loop, a loaded machine) says
+// nothing about the controller.
 class Liveness {
  public:
-  static constexpr std::int64_t LostAfterMs = 1000;
+  static constexpr int LostAfterMs = 1000;
 
-  explicit Liveness(HidPort& port) : port_(port), lastHeard_(port.NowMs()) {}
   void Heard() {
-    lastHeard_ = port_.NowMs();
+    silentMs_ = 0;
     misses_ = 0;
   }
-  void Missed() { ++misses_; }
+  void Missed(int waitedMs) {
+    silentMs_ += waitedMs;
+    ++misses_;
+  }
   // Requests in a row that went unanswered with nothing heard since.
   int Misses() const { return misses_; }
-  bool Lost() const { return misses_ > 0 && port_.NowMs() - lastHeard_ >= LostAfterMs; }
+  bool Lost() const { return silentMs_ >= LostAfterMs; }
 
  private:
-  HidPort& port_;
-  std::int64_t lastHeard_;
+  int silentMs_ = 0;
   int misses_ = 0;
 };
 
@@ -106,7 +110,7 @@ Exchanged Exchange(HidDevice& dev, const std::uint8_t* payload, std::size_t size
     if (x.received > 0)
       live->Heard();
     else
-      live->Missed();
+      live->Missed(timeoutMs);
   }
   return x;
 }
@@ -351,7 +355,12 @@ void TransferEngine::Btn_TransLoad_Action() {
   // image has arrived.
   auto staging = std::make_unique<MemoryImage>(Image);
   Report in{};
-  bool ok = Exchange(*dev, {0xF1, 0x0A, 0xF7}, in, HoldTimeoutMs).sent;
+  // Answers carry no request number: a hold answered after its time-out
+  // would be taken for the first record's bytes, and every half after it
+  // would be one answer behind. A hold left unanswered ends the load, as
+  // any other unanswered request does.
+  const Exchanged held = Exchange(*dev, {0xF1, 0x0A, 0xF7}, in, HoldTimeoutMs);
+  bool ok = held.sent && held.received > 0;
 
   for (int j = 0; ok && j < BlockCount; ++j) {
     for (int k = 0; ok && k <= BlockTable[j].LastRecord; ++k) {
@@ -450,25 +459,37 @@ void TransferEngine::Btn_TransDump_Action() {
   StartCount(total);
 
   Report in{};
-  // A failed write or a second of silence ends the dump.
-  Liveness live(ActiveHidPort());
-  auto alive = [&](const Exchanged& x) { return x.sent && !live.Lost(); };
-  bool ok = alive(Exchange(*dev, {0xF1, 0x0A, 0xF7}, in, HoldTimeoutMs, &live));
+  // A failed write or a second's worth of unanswered requests ends the dump.
+  // The controller takes the reports after a write-record command as that
+  // record's data, so the dump gives up only between records: once a record
+  // is announced, all of its halves follow, or the release and reset sent
+  // next would be stored as record bytes.
+  Liveness live;
+  bool ok = Exchange(*dev, {0xF1, 0x0A, 0xF7}, in, HoldTimeoutMs, &live).sent;
   for (int j = 0; ok && j <= 8; ++j) {
     if (!plan[j].selected) continue;
     for (int i = plan[j].first; ok && i <= plan[j].last; ++i) {
       if (Closing()) return;
       host_.RunEventsOnce();
       if (Closing()) return;
-      ok = alive(Exchange(*dev,
-                          {0xF3, 0x0C, static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(i / 256),
-                           static_cast<std::uint8_t>(i % 256), 0xF7},
-                          in, AnswerTimeoutMs, &live));
+      if (live.Lost()) {
+        ok = false;
+        break;
+      }
+      ok = Exchange(*dev,
+                    {0xF3, 0x0C, static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(i / 256),
+                     static_cast<std::uint8_t>(i % 256), 0xF7},
+                    in, AnswerTimeoutMs, &live)
+               .sent;
+      // A report that could not be written means the link itself is gone.
       for (int h = 0; ok && h < BlockTable[j].Halves; ++h)
-        ok = alive(Exchange(*dev, HalfPtr(Image, j, i, h), HalfSize, in, AnswerTimeoutMs, &live));
+        ok = Exchange(*dev, HalfPtr(Image, j, i, h), HalfSize, in, AnswerTimeoutMs, &live).sent;
       if (ok) RecordProgress();
     }
   }
+  // Silence through the last records is judged here, as it was not before
+  // a next record.
+  if (ok && live.Lost()) ok = false;
 
   const Exchanged released = Release(*dev, in, &live);
   // A silence that began too close to the end to last a second is still a

@@ -223,10 +223,12 @@ TEST_F(DumpTest, AnswersAreNotJudged) {
   }
 }
 
-// A controller that falls silent: after a second without a single report
-// from it (about ten reports), or when the release goes unanswered after a
-// silence that began too late to last a second, the dump ends as a failed
-// write ends it, with the release and the reset still sent.
+// A controller that falls silent: once a second's worth of requests in a row
+// (ten waits of 100 ms, the hold's counting twice) went unanswered, or when
+// the release goes unanswered after a silence that began too late to last a
+// second, the dump ends as a failed write ends it, with the release and the
+// reset still sent. It never gives up inside a record: the record whose
+// write-record command went out gets all its halves first.
 TEST_F(DumpTest, ASilentControllerEndsTheDump) {
   struct Case {
     const char* name;
@@ -235,16 +237,23 @@ TEST_F(DumpTest, ASilentControllerEndsTheDump) {
     Records whole;           // what a healthy dump of the area sends
     std::size_t sentBefore;  // reports sent before the release
   } cases[] = {
-      // The hold waits 200 ms, then eight reports of 100 ms each.
-      {"silent from the hold", {0, -1, -1}, [](sim::SimController& s) { s.silentFromWrite = 0; }, Blocks(0, 8), 9},
-      // Ten reports of 100 ms after the last answer.
+      // The hold waits 200 ms, then eight reports of 100 ms each; the third
+      // record is finished.
+      {"silent from the hold", {0, -1, -1}, [](sim::SimController& s) { s.silentFromWrite = 0; }, Blocks(0, 8), 10},
+      // Ten reports of 100 ms after the last answer, the record finished.
       {"silent in the middle of All Data", {0, -1, -1}, [](sim::SimController& s) { s.silentFromWrite = 500; },
-       Blocks(0, 8), 510},
+       Blocks(0, 8), 511},
       {"unplugged without a failed write", {0, -1, -1}, [](sim::SimController& s) {
          s.silentFromWrite = 1200;
          s.lateAnswerAtWrite = 1199;  // its answer never comes in time either
          s.lateByMs = 100000;
-       }, Blocks(0, 8), 1209},
+       }, Blocks(0, 8), 1210},
+      // One-half records: the tenth miss is a data report, so the write-record
+      // command after it is not sent.
+      {"ten misses in a row", {2, 0, 9}, [](sim::SimController& s) {
+         s.silentFromWrite = 3;
+         s.silentUntilWrite = 13;
+       }, Span(1, 0, 9), 13},
       // The last three data reports and the release: 500 ms in all.
       {"silent for the last reports", {2, 0, 9}, [](sim::SimController& s) { s.silentFromWrite = 18; }, Span(1, 0, 9),
        21},
@@ -267,6 +276,54 @@ TEST_F(DumpTest, ASilentControllerEndsTheDump) {
     EXPECT_EQ(dev.writes[c.sentBefore + 1], Reset);
     ExpectFailedEnding();
   }
+}
+
+// However the dump ends, the controller stores record bytes only: the
+// release and the reset reach it as commands.
+TEST_F(DumpTest, AGivenUpDumpLeavesNoRecordHalfAnnounced) {
+  struct Case {
+    const char* name;
+    void (*setup)(sim::SimController&);
+  } cases[] = {
+      {"silent from the first device-title record", [](sim::SimController& s) { s.silentFromWrite = 31; }},
+      {"silent from a second half", [](sim::SimController& s) { s.silentFromWrite = 3; }},
+      {"silent from a first half", [](sim::SimController& s) { s.silentFromWrite = 5; }},
+      {"every answer 1,100 ms late", [](sim::SimController& s) { s.answerDelayMs = 1100; }},
+      {"every answer 2 s late", [](sim::SimController& s) { s.answerDelayMs = 2000; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimController dev;
+    sim::ScopedPort p(dev);
+    const MemoryImage before = dev.image;
+    c.setup(dev);
+    host.area = {5, -1, -1};
+    engine.State().ConnectDevice = 2;
+    engine.Btn_TransDump_Action();
+
+    EXPECT_EQ(dev.releases, 1);
+    EXPECT_EQ(dev.resets, 1);
+    EXPECT_FALSE(dev.held);
+    // Every half the controller holds is either its own or the editor's.
+    ForEachHalf([&](int j, int k, int h) {
+      const Byte* mine = HalfPtr(dev.image, j, k, h);
+      EXPECT_TRUE(std::memcmp(mine, HalfPtr(before, j, k, h), HalfSize) == 0 ||
+                  std::memcmp(mine, HalfPtr(j, k, h), HalfSize) == 0)
+          << "block " << j << " record " << k << " half " << h;
+    });
+  }
+}
+
+// Time the program spends away from the link says nothing of the controller.
+TEST_F(DumpTest, AStalledProgramIsNotASilentController) {
+  sim.writeRecordUnanswered = true;  // answers are not needed
+  host.onEvents = [this](int n) {
+    if (n == 5) sim.AdvanceMs(1500);
+  };
+  Dump(5);
+  EXPECT_EQ(sim.writes, DumpOf(Blocks(5, 8)));
+  EXPECT_EQ(host.status, "Data Dump is complete.");
+  EXPECT_EQ(engine.State().HidError, 0);
 }
 
 // Late reports drained before a request are signs of life as good as answers.

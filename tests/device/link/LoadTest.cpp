@@ -138,7 +138,17 @@ TEST_F(LoadTest, AMissingAnswerStopsTheLoadAndKeepsTheTables) {
     std::size_t requests;  // reports written before the release
     bool releaseGoesOut;
   } cases[] = {
-      {"silent from the start", [](sim::SimController& s) { s.silentFromWrite = 0; }, 2, true},
+      {"silent from the start", [](sim::SimController& s) { s.silentFromWrite = 0; }, 1, true},
+      // An answer after its time-out cannot be told from the next one's.
+      {"hold answered at 250 ms", [](sim::SimController& s) {
+         s.lateAnswerAtWrite = 0;
+         s.lateByMs = 250;
+       }, 1, true},
+      {"hold at 205 ms, every answer 5 ms late", [](sim::SimController& s) {
+         s.answerDelayMs = 5;
+         s.lateAnswerAtWrite = 0;
+         s.lateByMs = 200;
+       }, 1, true},
       {"first record", [](sim::SimController& s) { s.silentFromWrite = 1; }, 2, true},
       {"second half of preset 5", [](sim::SimController& s) { s.silentFromWrite = 12; }, 13, true},
       {"first song", [](sim::SimController& s) { s.silentFromWrite = 1 + 871 * 2; }, 2 + 871 * 2, true},
@@ -183,6 +193,31 @@ TEST_F(LoadTest, AMissingAnswerStopsTheLoadAndKeepsTheTables) {
     EXPECT_TRUE(host.With("status:Data Load is complete.").empty());
     EXPECT_EQ(engine.State().ConnectDeviceOld, 0);
     EXPECT_EQ(dev.OpenHandles(), 0);
+  }
+}
+
+// A hold answered within its 200 ms is a healthy load, however slow.
+TEST_F(LoadTest, AHoldAnsweredInTimeGivesTheExactImage) {
+  struct Case {
+    const char* name;
+    int allLateMs;
+    int holdLateMs;  // on top of allLateMs
+  } cases[] = {{"hold at 150 ms", 0, 150}, {"hold at 199 ms, every answer 99 ms late", 99, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimController dev;
+    dev.FillPattern(9);
+    sim::ScopedPort p(dev);
+    dev.answerDelayMs = c.allLateMs;
+    dev.lateAnswerAtWrite = 0;
+    dev.lateByMs = c.holdLateMs;
+    Image = Filled(0xA5);
+    engine.State().ConnectDevice = 2;
+    engine.Btn_TransLoad_Action();
+    EXPECT_EQ(dev.writes, WholeLoad());
+    EXPECT_TRUE(Image == dev.image);
+    EXPECT_EQ(host.status, "Data Load is complete.");
+    EXPECT_EQ(engine.State().HidError, 0);
   }
 }
 

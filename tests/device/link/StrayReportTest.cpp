@@ -1,6 +1,7 @@
 // Reports nobody asked for: whatever is queued before a request that expects
 // an answer is dropped, so every answer belongs to its own request.
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -139,11 +140,14 @@ TEST_F(StrayReportTest, APollTickIsNotFooledByAReportLeftInTheQueue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sim.mode = c.mode;
-    sim.SendStray();
-    sim.SendStray();
+    // Two reports the controller sends unasked as the tick opens it.
+    sim.Forget();
+    sim.straysAtOpen = 2;
     engine.Tmr_Connect_Action();
     EXPECT_EQ(engine.State().ConnectDevice, c.state);
     EXPECT_EQ(sim.straysTaken, 0);
+    EXPECT_EQ(sim.strays, 2);
+    sim.straysAtOpen = 0;
     // A stray after every answer: the next tick still gets its own answer.
     sim.strayAfterEvery = 1;
     engine.Tmr_Connect_Action();
@@ -157,10 +161,46 @@ TEST_F(StrayReportTest, APollTickIsNotFooledByAReportLeftInTheQueue) {
 TEST_F(StrayReportTest, HoldAndReleaseTakeNoStrayForTheirAnswer) {
   Connect();
   sim.silentFromWrite = 0;  // the controller is silent, but a stray is queued
-  sim.SendStray();
+  sim.straysAtOpen = 1;
   engine.SendHld();
+  EXPECT_EQ(sim.strays, 1);
   EXPECT_EQ(sim.straysTaken, 0);
   EXPECT_EQ(engine.State().HidError, 1);  // no answer of its own came
+}
+
+// Each open handle has a queue of its own, as hidraw gives it: a report
+// reaches every handle open when it arrives, and draining one handle leaves
+// the other's copy in place.
+TEST_F(StrayReportTest, EveryOpenHandleDrainsItsOwnCopy) {
+  Connect();
+  sim.FillPattern(7);
+  Image = Filled(0xA5);
+  // The poll's handle, still open while a LOAD opens its own.
+  std::unique_ptr<HidDevice> poll = sim.OpenPath(sim.path);
+  ASSERT_TRUE(poll);
+  host.onEvents = [this](int n) {
+    if (n == 0) sim.SendStray();
+  };
+  engine.Btn_TransLoad_Action();
+  EXPECT_EQ(sim.strays, 1);
+  EXPECT_EQ(sim.straysTaken, 0);  // the LOAD drained its copy
+  EXPECT_TRUE(Image == sim.image);
+  EXPECT_EQ(host.status, "Data Load is complete.");
+
+  // The poll's handle got the hold's answer, then the stray, then answers up
+  // to the 64 it holds; what came while it was full is lost to it alone.
+  Report in{};
+  std::vector<std::vector<std::uint8_t>> queued;
+  while (poll->ReadTimeout(in.data(), in.size(), 0) > 0) queued.emplace_back(in.begin(), in.begin() + 4);
+  ASSERT_EQ(queued.size(), 64u);
+  EXPECT_EQ(queued[0], (std::vector<std::uint8_t>{0xF0, 0x06, 0xF7, 0x00}));
+  EXPECT_EQ(queued[1], (std::vector<std::uint8_t>{0xF0, 0x55, 0x7E, 0xF7}));
+  EXPECT_EQ(sim.dropped, 2916 + 1 - 64);
+  poll.reset();
+
+  // A handle opened now starts empty.
+  std::unique_ptr<HidDevice> late = sim.OpenPath(sim.path);
+  EXPECT_EQ(late->ReadTimeout(in.data(), in.size(), 0), 0);
 }
 
 }  // namespace
