@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "datafile/RegularFile.h"
+#include "io/RegularFile.h"
 
 namespace kzp {
 
