@@ -63,8 +63,6 @@ class FirmwareReader {
   void Finish();
   // For a read that broke off: clears the store, FirmwareLine -1.
   void Fail();
-  bool Overlong() const { return overlong_; }
-  bool EndLineFound() const { return ended_; }
   // Once finished: whether the file is accepted, or why not.
   FirmwareVerdict Verdict() const;
 
