@@ -9,7 +9,7 @@
 
 #include "app/MainApi.h"
 #include "datafile/DataFile.h"
-#include "datafile/RegularFile.h"
+#include "io/RegularFile.h"
 #include "model/Module1.h"
 #include "ui/Dialogs.h"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "datafile/RegularFile.h"
+#include "io/RegularFile.h"
 
 namespace kzp {
 
@@ -31,6 +31,8 @@ std::string FirmwareRejectionText(FirmwareVerdict verdict) {
       return "The firmware file has more than 17,999 lines.";
     case FirmwareVerdict::LineTooLong:
       return "The firmware file has a line longer than 51 bytes.";
+    case FirmwareVerdict::TooLarge:
+      return "The firmware file is too large.";
     case FirmwareVerdict::Unreadable:
     case FirmwareVerdict::ReadFailed:
       return "The firmware file could not be read.";
@@ -93,13 +95,13 @@ bool FirmwareReader::Feed(const std::uint8_t* data, std::size_t size) {
   return !(ended_ || overlong_ || full_);
 }
 
-void FirmwareReader::Fail() {
-  failed_ = true;
+void FirmwareReader::Refuse(FirmwareVerdict why) {
+  refused_ = why;
   Finish();
 }
 
 FirmwareVerdict FirmwareReader::Verdict() const {
-  if (failed_) return FirmwareVerdict::ReadFailed;
+  if (refused_ != FirmwareVerdict::Accepted) return refused_;
   if (overlong_) return FirmwareVerdict::LineTooLong;
   if (full_ || line_ - 1 > FirmwareMaxLine) return FirmwareVerdict::TooManyLines;
   if (line_ - 1 < 1) return FirmwareVerdict::TooFewLines;
@@ -107,7 +109,7 @@ FirmwareVerdict FirmwareReader::Verdict() const {
 }
 
 void FirmwareReader::Finish() {
-  if (overlong_ || failed_) {
+  if (overlong_ || refused_ != FirmwareVerdict::Accepted) {
     store_.Clear();
     store_.FirmwareLine = -1;
   } else {
@@ -115,11 +117,13 @@ void FirmwareReader::Finish() {
   }
 }
 
-FirmwareVerdict ReadFirmwareFile(const std::string& path, FirmwareStore& store,
-                                 const std::function<void(int)>& progress) {
-  RegularFile file = OpenRegularFile(path.c_str());
-  if (!file) return file.missing ? FirmwareVerdict::Missing : FirmwareVerdict::Unreadable;
+FirmwareVerdict ReadFirmware(const RegularFile& file, FirmwareStore& store,
+                             const std::function<void(int)>& progress) {
   FirmwareReader reader(store, progress);
+  if (file.size > FirmwareMaxFileBytes) {
+    reader.Refuse(FirmwareVerdict::TooLarge);
+    return reader.Verdict();
+  }
   std::vector<std::uint8_t> chunk(std::size_t{1} << 16);
   // The length taken at opening bounds the read: a file that keeps growing
   // cannot hold the program.
@@ -137,12 +141,20 @@ FirmwareVerdict ReadFirmwareFile(const std::string& path, FirmwareStore& store,
     left -= got;
     if (!reader.Feed(chunk.data(), static_cast<std::size_t>(got))) break;
   }
-  ::close(file.fd);
   if (failed)
-    reader.Fail();
+    reader.Refuse(FirmwareVerdict::ReadFailed);
   else
     reader.Finish();
   return reader.Verdict();
+}
+
+FirmwareVerdict ReadFirmwareFile(const std::string& path, FirmwareStore& store,
+                                 const std::function<void(int)>& progress) {
+  const RegularFile file = OpenRegularFile(path.c_str());
+  if (!file) return file.missing ? FirmwareVerdict::Missing : FirmwareVerdict::Unreadable;
+  const FirmwareVerdict verdict = ReadFirmware(file, store, progress);
+  ::close(file.fd);
+  return verdict;
 }
 
 }  // namespace kzp

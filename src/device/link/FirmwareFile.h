@@ -13,6 +13,11 @@ namespace kzp {
 inline constexpr int FirmwareRows = 20001;     // rows 0..20000
 inline constexpr int FirmwareColumns = 51;     // a line has at most 51 bytes, its 0xF7 included
 inline constexpr std::int64_t FirmwareMaxLine = 17998;  // index of the last line of an accepted file
+// The longest file read. An accepted file's lines come to at most 17,999 x 51
+// = 917,949 bytes; the bytes after its last line count for nothing but may be
+// there, so the bound is generous. Beyond it a file is refused before a byte
+// is read: reading gigabytes on the window's thread would freeze it.
+inline constexpr std::int64_t FirmwareMaxFileBytes = std::int64_t{16} * 1024 * 1024;
 
 struct FirmwareStore {
   FirmwareStore();
@@ -32,12 +37,13 @@ struct FirmwareStore {
 bool FirmwareAccepted(const FirmwareStore& store);
 
 // What reading a chosen file came to. Missing and Unreadable leave the store
-// as it was; ReadFailed leaves it empty.
+// as it was; TooLarge and ReadFailed leave it empty.
 enum class FirmwareVerdict {
   Accepted,
   TooFewLines,
   TooManyLines,
   LineTooLong,
+  TooLarge,    // longer than FirmwareMaxFileBytes; refused unread
   Unreadable,  // not a regular file, or it cannot be opened
   ReadFailed,  // reading broke off partway
   Missing,     // nothing of that name
@@ -61,10 +67,9 @@ class FirmwareReader {
   bool Feed(const std::uint8_t* data, std::size_t size);
   // Sets FirmwareLine; clears the store of a rejected file.
   void Finish();
-  // For a read that broke off: clears the store, FirmwareLine -1.
-  void Fail();
-  bool Overlong() const { return overlong_; }
-  bool EndLineFound() const { return ended_; }
+  // For a file refused whatever its lines hold (too large, or a read that
+  // broke off): clears the store, FirmwareLine -1; `why` is the verdict.
+  void Refuse(FirmwareVerdict why);
   // Once finished: whether the file is accepted, or why not.
   FirmwareVerdict Verdict() const;
 
@@ -80,12 +85,20 @@ class FirmwareReader {
   // 51 bytes without 0xF7: an overlong line if a 0xF7 still follows,
   // otherwise the bytes after the last line.
   bool unclosed_ = false;
-  bool failed_ = false;
+  FirmwareVerdict refused_ = FirmwareVerdict::Accepted;  // Accepted: not refused
 };
 
-// Reads the file at `path` through a FirmwareReader, never more than the
-// length it had when opened. Anything but a regular file is refused before
-// a byte is read, so that a FIFO or a device cannot stall the program.
+struct RegularFile;
+
+// Reads an opened file through a FirmwareReader, never more than the length
+// it had when opened. A file longer than FirmwareMaxFileBytes is refused
+// before a byte is read. The descriptor stays open.
+FirmwareVerdict ReadFirmware(const RegularFile& file, FirmwareStore& store,
+                             const std::function<void(int)>& progress = {});
+
+// Opens the file at `path` and reads it as ReadFirmware does. Anything but a
+// regular file is refused before a byte is read, so that a FIFO or a device
+// cannot stall the program.
 FirmwareVerdict ReadFirmwareFile(const std::string& path, FirmwareStore& store,
                                  const std::function<void(int)>& progress = {});
 

@@ -52,6 +52,14 @@ inline std::string WriteTempFile(const std::string& name, const Bytes& bytes) {
   return path;
 }
 
+// `bytes`, then zeros up to `size`: a file of any length that takes no room
+// on disk.
+inline std::string WriteSparseTempFile(const std::string& name, const Bytes& bytes, std::uintmax_t size) {
+  const std::string path = WriteTempFile(name, bytes);
+  std::filesystem::resize_file(path, size);
+  return path;
+}
+
 // Removes the test's folder when the test ends.
 struct TempFolder {
   ~TempFolder() {

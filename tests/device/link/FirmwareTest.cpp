@@ -1,5 +1,6 @@
 // Reading a firmware file, and the firmware OPEN command around it.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <future>
@@ -10,13 +11,14 @@
 
 #include "FirmwareFiles.h"
 #include "LinkFixture.h"
+#include "io/RegularFile.h"
 #include "support/FileTraps.h"
 
 namespace kzp {
 // Names the verdict in failure messages.
 void PrintTo(FirmwareVerdict v, std::ostream* os) {
-  static const char* const names[] = {"Accepted",   "TooFewLines", "TooManyLines", "LineTooLong",
-                                      "Unreadable", "ReadFailed",  "Missing"};
+  static const char* const names[] = {"Accepted", "TooFewLines", "TooManyLines", "LineTooLong",
+                                      "TooLarge", "Unreadable",  "ReadFailed",   "Missing"};
   *os << names[static_cast<int>(v)];
 }
 }  // namespace kzp
@@ -215,6 +217,43 @@ TEST(FirmwareReaderTest, ReadsOnlyRegularFiles) {
   EXPECT_FALSE(fifo.Released()) << "a reader waited on the FIFO";
 }
 
+// A file longer than any firmware file is refused before a byte of it is
+// read, so that a huge file cannot freeze the window: the descriptor's offset
+// shows whether anything was read. Up to the bound the bytes after the last
+// line are read and count for nothing.
+TEST(FirmwareReaderTest, FileLargerThanTheBoundIsRefusedUnread) {
+  TempFolder temp;
+  struct Case {
+    const char* name;
+    Bytes start;  // zeros follow up to the size
+    std::uintmax_t size;
+    FirmwareVerdict verdict;
+    std::int64_t line;
+  } cases[] = {
+      {"16 MiB", FirmwareBytes(40, false), std::uintmax_t{16} << 20, FirmwareVerdict::Accepted, 39},
+      {"16 MiB and a byte", FirmwareBytes(40), (std::uintmax_t{16} << 20) + 1, FirmwareVerdict::TooLarge, -1},
+      {"4 GiB", FirmwareBytes(40), std::uintmax_t{4} << 30, FirmwareVerdict::TooLarge, -1},
+  };
+  FirmwareStore store;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadBytes(store, FirmwareBytes(100));
+    ASSERT_TRUE(FirmwareAccepted(store));
+    const RegularFile file = OpenRegularFile(WriteSparseTempFile("big.qvf", c.start, c.size).c_str());
+    ASSERT_TRUE(file) << file.error;
+    ASSERT_EQ(file.size, static_cast<std::int64_t>(c.size));
+    EXPECT_EQ(ReadFirmware(file, store), c.verdict);
+    const off_t offset = ::lseek(file.fd, 0, SEEK_CUR);
+    ::close(file.fd);
+    if (c.verdict == FirmwareVerdict::TooLarge)
+      EXPECT_EQ(offset, 0) << "the file was read before it was refused";
+    else
+      EXPECT_EQ(offset, static_cast<off_t>(c.size));  // read to its end
+    EXPECT_EQ(store.FirmwareLine, c.line);
+    EXPECT_EQ(store.FirmwareRow[40], 0);  // nothing of the previous file is left
+  }
+}
+
 // The firmware OPEN command.
 class FirmwareOpenTest : public LinkTest {
  protected:
@@ -242,6 +281,7 @@ TEST_F(FirmwareOpenTest, RejectedFilesAreNamedAndSayWhyAfterTheWait) {
     const char* name;
     Bytes bytes;
     const char* why;
+    std::uintmax_t size = 0;  // when larger than the bytes: zeros follow, taking no disk
   } cases[] = {
       {"empty", {}, "The firmware file has fewer than 2 lines."},
       {"one line", FirmwareBytes(1), "The firmware file has fewer than 2 lines."},
@@ -252,6 +292,10 @@ TEST_F(FirmwareOpenTest, RejectedFilesAreNamedAndSayWhyAfterTheWait) {
        "The firmware file has more than 17,999 lines."},
       {"overlong line", Concat({FirmwareBytes(40, false), Repeat(52, 'z'), {0xF7}, FirmwareBytes(2)}),
        "The firmware file has a line longer than 51 bytes."},
+      // A valid firmware at the start: a reader that looked at the bytes
+      // before the length would accept it.
+      {"16 MiB and a byte", FirmwareBytes(30), "The firmware file is too large.", (std::uintmax_t{16} << 20) + 1},
+      {"4 GiB", FirmwareBytes(30), "The firmware file is too large.", std::uintmax_t{4} << 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,7 +304,7 @@ TEST_F(FirmwareOpenTest, RejectedFilesAreNamedAndSayWhyAfterTheWait) {
     engine.Btn_TransOpenF_Action();
     ASSERT_TRUE(engine.State().EnBtnUpdate);
     ASSERT_TRUE(host.Boxes().empty());
-    host.firmwarePath = WriteTempFile("rejected.qvf", c.bytes);
+    host.firmwarePath = WriteSparseTempFile("rejected.qvf", c.bytes, std::max<std::uintmax_t>(c.size, c.bytes.size()));
     host.status.clear();
     host.log.clear();
     engine.Btn_TransOpenF_Action();

@@ -1,7 +1,8 @@
 // Opening a file the user chose, for reading, without ever blocking. A FIFO
 // waits at open (and at every read) for a writer that may never come, and a
 // device may never end; only a regular file has a length a check can trust.
-// Plain POSIX, no Qt: the firmware reader builds without it.
+// Plain POSIX, no Qt: the data-file OPEN and the firmware reader share it,
+// and the firmware reader builds without Qt.
 #pragma once
 
 #include <fcntl.h>
@@ -41,7 +42,12 @@ inline RegularFile OpenRegularFile(const char* path) {
     f.error = NotRegularFileText;
     return f;
   }
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // A signal that lands while a slow file system opens the file is no reason
+  // to refuse it.
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     f.missing = errno == ENOENT;
     f.error = std::strerror(errno);
