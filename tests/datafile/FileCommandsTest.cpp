@@ -239,6 +239,21 @@ TEST_F(FileCommandsTest, SaveIntoAPlaceThatCannotHoldTheFileSaysSo) {
   EXPECT_TRUE(QFileInfo(Path("folder.qvd")).isDir());
 }
 
+// The folder would take the new file, but the user protected the old one.
+TEST_F(FileCommandsTest, SaveLeavesAWriteProtectedFileAlone) {
+  ui_.path = Path("protected.qvd");
+  ASSERT_TRUE(WriteAll(ui_.path, "old"));
+  ASSERT_EQ(::chmod(QFile::encodeName(ui_.path).constData(), 0444), 0);
+  {
+    kzp::test::PermissionBitsBind bits;
+    if (!bits.Active()) GTEST_SKIP() << "permission bits do not bind this user";
+    cmd_.Btn_TransSave_Action();
+  }
+  EXPECT_EQ(ui_.warnings, QStringList{SaveFailed(ui_.path, "Permission denied", true)});
+  EXPECT_EQ(ReadAll(ui_.path), QByteArray("old"));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"protected.qvd"});
+}
+
 // A folder the user may not write to: no temporary file can be put there,
 // so a writable file is rewritten in place; nothing else is. A write that
 // fails halfway puts the old bytes back.
