@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
 #include "app/MainApi.h"
 #include "datafile/DataFile.h"
+#include "datafile/WholeFile.h"
 #include "io/RegularFile.h"
 #include "model/Module1.h"
 #include "ui/Dialogs.h"
@@ -110,16 +110,14 @@ void FileCommands::Btn_TransSave_Action() {
   // The new image goes to a temporary file beside the target and replaces it
   // only once it is complete, so a failed save leaves the old file as it was.
   // Only where the folder refuses that temporary file while the file itself
-  // may be written is the file written in place.
-  QSaveFile file(path);
-  file.setDirectWriteFallback(true);
-  bool written = file.open(QIODevice::WriteOnly);
-  if (written)
-    written = file.write(reinterpret_cast<const char*>(BufferOut.data()), static_cast<qint64>(DataFileSize)) ==
-              static_cast<qint64>(DataFileSize);
-  if (written) written = file.commit();
-  if (written) return;
-  const QString reason = file.errorString();
-  file.cancelWriting();
+  // may be written is the file written in place; a failure there writes the
+  // old bytes back.
+  const kzp::WholeFileResult saved =
+      kzp::WriteWholeFile(QFile::encodeName(path).constData(), BufferOut.data(), DataFileSize);
+  if (saved) return;
+  QString reason = QString::fromLocal8Bit(std::strerror(saved.error));
+  using OldFile = kzp::WholeFileResult::OldFile;
+  if (saved.old == OldFile::Unchanged) reason += QLatin1Char('\n') + OldFileKeptText;
+  if (saved.old == OldFile::NotRestored) reason += QLatin1Char('\n') + OldFileLostText;
   Warn(Failure(SaveFailedText, path, reason));
 }

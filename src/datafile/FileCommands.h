@@ -16,6 +16,9 @@ inline const QString DataFileFilter = QStringLiteral("Qvd File (*.qvd)");
 inline const QString OpenFailedText = QStringLiteral("The file could not be opened.");
 inline const QString ReadFailedText = QStringLiteral("The file could not be read.");
 inline const QString SaveFailedText = QStringLiteral("The file could not be saved.");
+// Said after the reason of a failed SAVE over an existing file.
+inline const QString OldFileKeptText = QStringLiteral("The old file is unchanged.");
+inline const QString OldFileLostText = QStringLiteral("The old file could not be restored.");
 
 class FileCommands {
  public:
@@ -28,7 +31,8 @@ class FileCommands {
   // SAVE: the image of the tables as they are now, written whole or not at
   // all; an existing file is replaced only by a complete new one, except in a
   // folder the user may not write to, where a writable file is rewritten in
-  // place.
+  // place and, when that fails, given its old bytes back. A failure names the
+  // system's reason and whether the old file is unchanged.
   void Btn_TransSave_Action();
 
   // True while one of the commands runs (its modal boxes and dialogs spin the

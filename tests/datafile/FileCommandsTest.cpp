@@ -18,7 +18,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -30,6 +29,9 @@
 #include "datafile/ImagePattern.h"
 #include "support/FileTraps.h"
 #include "ui/Dialogs.h"
+
+// Readable failures for texts and lists of texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -102,6 +104,14 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// The warning of a failed SAVE: the system's reason, and whether the file
+// that was there is still as it was.
+QString SaveFailed(const QString& path, const char* reason, bool oldFileKept) {
+  QString text = QStringLiteral("The file could not be saved.\n\n") + QDir::toNativeSeparators(path) + '\n' + reason;
+  if (oldFileKept) text += QStringLiteral("\nThe old file is unchanged.");
+  return text;
+}
+
 QByteArray FileOf(const MemoryImage& m) {
   QByteArray bytes(static_cast<qsizetype>(DataFileSize), '\0');
   FileMake(m, reinterpret_cast<Byte*>(bytes.data()));
@@ -128,11 +138,11 @@ class FileCommandsTest : public ::testing::Test {
   QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
   // SAVE; with a full disk, writing fails after 100,000 bytes. A file-size
-  // limit stands for the full disk: it holds for root too.
+  // limit stands for the full disk: it holds for root too. A write past it
+  // raises SIGXFSZ, which SAVE itself must keep from ending the program.
   void Save(bool diskFull) {
     struct rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
     if (diskFull) {
       struct rlimit small = saved;
       small.rlim_cur = 100000;
@@ -140,7 +150,6 @@ class FileCommandsTest : public ::testing::Test {
     }
     cmd_.Btn_TransSave_Action();
     setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
   }
 
   QTemporaryDir dir_;
@@ -209,9 +218,7 @@ TEST_F(FileCommandsTest, SaveThatCannotFinishLeavesTheOldFileAndSaysSo) {
 
   Save(/*diskFull=*/true);
 
-  ASSERT_EQ(ui_.warnings.size(), 1);
-  EXPECT_TRUE(ui_.warnings[0].startsWith("The file could not be saved.")) << ui_.warnings[0].toStdString();
-  EXPECT_TRUE(ui_.warnings[0].contains("keep.qvd"));
+  EXPECT_EQ(ui_.warnings, QStringList{SaveFailed(ui_.path, "File too large", true)});
   EXPECT_TRUE(ReadAll(ui_.path) == old);
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"keep.qvd"});
 }
@@ -219,31 +226,51 @@ TEST_F(FileCommandsTest, SaveThatCannotFinishLeavesTheOldFileAndSaysSo) {
 TEST_F(FileCommandsTest, SaveIntoAPlaceThatCannotHoldTheFileSaysSo) {
   const QString missingFolder = Path("no-such-folder/edit.qvd");
   ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.qvd"));
-  for (const QString& path : {missingFolder, Path("folder.qvd")}) {
+  struct Case {
+    QString path;
+    const char* reason;
+  } cases[] = {{missingFolder, "No such file or directory"}, {Path("folder.qvd"), "Is a directory"}};
+  for (const Case& c : cases) {
     ui_.warnings.clear();
-    ui_.path = path;
+    ui_.path = c.path;
     cmd_.Btn_TransSave_Action();
-    ASSERT_EQ(ui_.warnings.size(), 1) << path.toStdString();
-    EXPECT_TRUE(ui_.warnings[0].startsWith("The file could not be saved."));
+    EXPECT_EQ(ui_.warnings, QStringList{SaveFailed(c.path, c.reason, false)});
   }
   EXPECT_TRUE(QFileInfo(Path("folder.qvd")).isDir());
 }
 
-// A folder the user may not write to: QSaveFile cannot put its temporary
-// file there, so a writable file is rewritten in place; nothing else is.
+// The folder would take the new file, but the user protected the old one.
+TEST_F(FileCommandsTest, SaveLeavesAWriteProtectedFileAlone) {
+  ui_.path = Path("protected.qvd");
+  ASSERT_TRUE(WriteAll(ui_.path, "old"));
+  ASSERT_EQ(::chmod(QFile::encodeName(ui_.path).constData(), 0444), 0);
+  {
+    kzp::test::PermissionBitsBind bits;
+    if (!bits.Active()) GTEST_SKIP() << "permission bits do not bind this user";
+    cmd_.Btn_TransSave_Action();
+  }
+  EXPECT_EQ(ui_.warnings, QStringList{SaveFailed(ui_.path, "Permission denied", true)});
+  EXPECT_EQ(ReadAll(ui_.path), QByteArray("old"));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"protected.qvd"});
+}
+
+// A folder the user may not write to: no temporary file can be put there,
+// so a writable file is rewritten in place; nothing else is. A write that
+// fails halfway puts the old bytes back.
 TEST_F(FileCommandsTest, SaveInAReadOnlyFolderWritesAWritableFileInPlace) {
   struct Case {
     const char* name;
     qsizetype oldSize;  // -1: no file yet
     mode_t mode;
-    bool sizeLimit;  // writing fails halfway, like a full disk
-    bool saved;
+    bool sizeLimit;      // writing fails halfway, like a full disk
+    const char* reason;  // of the warning; nullptr: saved
   } cases[] = {
-      {"a writable file", 300000, 0644, false, true},
-      {"a short writable file", 10, 0644, false, true},
-      {"a writable file, write fails", 300000, 0644, true, false},
-      {"a write-protected file", 300000, 0444, false, false},
-      {"no file yet", -1, 0644, false, false},
+      {"a writable file", 300000, 0644, false, nullptr},
+      {"a short writable file", 10, 0644, false, nullptr},
+      {"a writable file, write fails", 300000, 0644, true, "File too large"},
+      {"a short writable file, write fails", 10, 0644, true, "File too large"},
+      {"a write-protected file", 300000, 0444, false, "Permission denied"},
+      {"no file yet", -1, 0644, false, "Permission denied"},
   };
   ASSERT_TRUE(QDir(dir_.path()).mkdir("ro"));
   const QString folder = Path("ro");
@@ -251,7 +278,8 @@ TEST_F(FileCommandsTest, SaveInAReadOnlyFolderWritesAWritableFileInPlace) {
     SCOPED_TRACE(c.name);
     ui_.path = folder + "/edit.qvd";
     QFile::remove(ui_.path);
-    const QByteArray old(c.oldSize < 0 ? 0 : c.oldSize, 'x');
+    QByteArray old(c.oldSize < 0 ? 0 : c.oldSize, '\0');
+    for (qsizetype i = 0; i < old.size(); ++i) old[i] = static_cast<char>(i * 7 + i / 251);
     if (c.oldSize >= 0) {
       ASSERT_TRUE(WriteAll(ui_.path, old));
       ASSERT_EQ(::chmod(QFile::encodeName(ui_.path).constData(), c.mode), 0);
@@ -268,20 +296,78 @@ TEST_F(FileCommandsTest, SaveInAReadOnlyFolderWritesAWritableFileInPlace) {
     }
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
 
-    if (c.saved) {
+    if (!c.reason) {
       EXPECT_TRUE(ui_.warnings.isEmpty()) << ui_.warnings.join("|").toStdString();
       EXPECT_TRUE(ReadAll(ui_.path) == FileOf(Image));
     } else {
-      ASSERT_EQ(ui_.warnings.size(), 1);
-      EXPECT_TRUE(ui_.warnings[0].startsWith("The file could not be saved.")) << ui_.warnings[0].toStdString();
-      EXPECT_TRUE(ui_.warnings[0].contains("edit.qvd"));
-      if (!c.sizeLimit) {
-        EXPECT_TRUE(ReadAll(ui_.path) == old) << "a refused save changed the file";
-      }
+      EXPECT_EQ(ui_.warnings, QStringList{SaveFailed(ui_.path, c.reason, c.oldSize >= 0)});
+      const QByteArray now = ReadAll(ui_.path);
+      EXPECT_TRUE(now == old) << "a failed save changed the file: " << now.size() << " bytes, "
+                              << old.size() << " before";
     }
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, c.oldSize < 0 ? QStringList{} : QStringList{"edit.qvd"});
   }
+}
+
+// A disk that really fills up, in a folder that takes a temporary file and
+// in one that does not: the old file stays byte for byte what it was and the
+// warning gives the system's reason.
+TEST_F(FileCommandsTest, SaveOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+  const QString disk = Path("disk");
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("disk"));
+  kzp::test::SmallDisk small(QFile::encodeName(disk).toStdString(), 64 * 1024);
+  if (!small.Mounted()) GTEST_SKIP() << "a file system cannot be mounted here";
+  ASSERT_TRUE(QDir(disk).mkdir("rw"));
+  ASSERT_TRUE(QDir(disk).mkdir("ro"));
+  const QByteArray old = FileOf(CleanPattern(28)).left(5000);
+  for (const char* folder : {"rw", "ro"}) {
+    SCOPED_TRACE(folder);
+    const QString inFolder = disk + '/' + folder;
+    ui_.path = inFolder + "/edit.qvd";
+    ASSERT_TRUE(WriteAll(ui_.path, old));
+    const bool readOnly = folder[1] == 'o';
+    if (readOnly) {
+      ASSERT_EQ(::chmod(QFile::encodeName(inFolder).constData(), 0555), 0);
+    }
+    ui_.warnings.clear();
+    {
+      kzp::test::PermissionBitsBind bits;
+      if (readOnly && !bits.Active()) GTEST_SKIP() << "permission bits do not bind this user";
+      cmd_.Btn_TransSave_Action();
+    }
+    ::chmod(QFile::encodeName(inFolder).constData(), 0755);
+    EXPECT_EQ(ui_.warnings, QStringList{SaveFailed(ui_.path, "No space left on device", true)});
+    EXPECT_TRUE(ReadAll(ui_.path) == old) << ReadAll(ui_.path).size() << " bytes";
+    EXPECT_EQ(QDir(inFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"edit.qvd"});
+  }
+}
+
+// What the temporary file and its rename must not lose: a link stays a link
+// to the file it names, and the file keeps its permissions; a new file gets
+// the usual ones.
+TEST_F(FileCommandsTest, SaveKeepsLinksAndPermissions) {
+  const QString target = Path("target.qvd"), link = Path("link.qvd");
+  ASSERT_TRUE(WriteAll(target, "old"));
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+  ASSERT_TRUE(QFile::link(target, link));
+  ui_.path = link;
+  cmd_.Btn_TransSave_Action();
+  EXPECT_TRUE(ui_.warnings.isEmpty()) << ui_.warnings.join("|").toStdString();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(ReadAll(target) == FileOf(Image));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  const mode_t mask = ::umask(022);
+  ui_.path = Path("new.qvd");
+  cmd_.Btn_TransSave_Action();
+  ::umask(mask);
+  ASSERT_EQ(::stat(QFile::encodeName(ui_.path).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"link.qvd", "new.qvd", "target.qvd"}));
 }
 
 // ---- OPEN ----

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -101,6 +103,38 @@ class PermissionBitsBind {
   __user_cap_data_struct saved_[2]{};
   bool active_ = false;
   bool dropped_ = false;
+};
+
+// A disk of `bytes` (a tmpfs) on the folder `dir`, seen only by the calling
+// thread: it is mounted in a mount namespace of the thread's own, which the
+// thread leaves again when the object goes. Mounted() is false where
+// mounting is refused (no privilege, a container that forbids it).
+class SmallDisk {
+ public:
+  SmallDisk(std::string dir, std::size_t bytes) : dir_(std::move(dir)) {
+    home_ = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+    if (home_ < 0 || ::unshare(CLONE_NEWNS) != 0) return;
+    left_ = true;
+    // Nothing mounted here may reach the namespace left behind.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+    const std::string size = "size=" + std::to_string(bytes);
+    mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    if (left_) ::setns(home_, CLONE_NEWNS);
+    if (home_ >= 0) ::close(home_);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string dir_;
+  int home_ = -1;
+  bool left_ = false;
+  bool mounted_ = false;
 };
 
 }  // namespace kzp::test
