@@ -432,6 +432,8 @@ void ListBox::EditCell(int row, int col) {
   editRow_ = row;
   editCol_ = col;
   editor_ = nullptr;
+  editCommitted_ = false;
+  editTyped_ = false;
   // edit(index) is the public slot that ignores the edit triggers.
   QAbstractItemView::edit(idx);
   if (!editor_) {  // the view refused (hidden, disabled): no edit, so no edit-ended event
@@ -439,11 +441,29 @@ void ListBox::EditCell(int row, int col) {
     editCol_ = -1;
     return;
   }
-  if (auto* line = qobject_cast<QLineEdit*>(editor_.data())) line->selectAll();
+  if (auto* line = qobject_cast<QLineEdit*>(editor_.data())) {
+    line->selectAll();
+    // textEdited comes from the user only, never from the cell's own text.
+    connect(line, &QLineEdit::textEdited, this, [this, line] {
+      if (line == editor_.data()) editTyped_ = true;
+    });
+  }
   editor_->setFocus(Qt::OtherFocusReason);
 }
 
 bool ListBox::IsEditing() const { return editRow_ >= 0 && editor_; }
+
+bool ListBox::EditCommitted() const { return endedCommitted_; }
+
+bool ListBox::EditTyped() const { return endedTyped_; }
+
+// Every commit passes here: the delegate's (Return, Tab, focus leaving) and
+// the list's own before another edit starts or rows go. Escape closes the
+// editor without one.
+void ListBox::commitData(QWidget* editor) {
+  if (editor && editor == editor_.data()) editCommitted_ = true;
+  QTableView::commitData(editor);
+}
 
 void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   const bool ours = editor && editor == editor_.data() && editRow_ >= 0;
@@ -453,6 +473,8 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
     editRow_ = -1;
     editCol_ = -1;
     editor_ = nullptr;
+    endedCommitted_ = editCommitted_;
+    endedTyped_ = editTyped_;
   }
   // Moving to the next cell (Tab) would start an edit that code did not ask for.
   if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)

@@ -73,6 +73,9 @@ class ListBox : public QTableView {
   // --- Editing ------------------------------------------------------------
   void EditCell(int row, int col);                  // opens the cell's text editor (the only way edits start)
   bool IsEditing() const;                           // a cell editor is open
+  // How the edit that ended last ended; read them in OnCellEditEnded.
+  bool EditCommitted() const;                       // its text went into the cell (Return, Tab, focus or a click elsewhere, another edit); false after Escape
+  bool EditTyped() const;                           // the user changed the editor's text (typing, paste, cut, undo), even back to what it was
 
   // --- Row dragging -------------------------------------------------------
   void SetDragReorderRows(bool on);                 // allows dragging rows (the list never moves rows itself)
@@ -117,6 +120,7 @@ class ListBox : public QTableView {
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void commitData(QWidget* editor) override;
   void startDrag(Qt::DropActions supportedActions) override;
 
  private:
@@ -152,6 +156,10 @@ class ListBox : public QTableView {
   QPointer<QWidget> editor_;   // open cell editor
   int editRow_ = -1;           // cell being edited, -1 when none
   int editCol_ = -1;
+  bool editCommitted_ = false; // the open edit's text went into the cell
+  bool editTyped_ = false;     // the user changed the open edit's text
+  bool endedCommitted_ = false;  // the same of the edit that ended last
+  bool endedTyped_ = false;
   bool focusRing_ = false;     // draws the ring while focused
   QPointer<ListBoxFocusRing> ring_;  // the ring, a sibling above the list; made when first needed
 };

@@ -515,6 +515,7 @@ TEST_F(ListBoxFixture, CellClickHookNotCalledBelowTheRows) {
 struct EditFixture : ListBoxFixture {
   std::vector<std::pair<int, int>> ended;
   std::vector<QString> textAtEnd;
+  std::vector<std::pair<bool, bool>> howEnded;  // committed, typed
   void SetUp() override {
     ListBoxFixture::SetUp();
     Fill(4, 3);
@@ -522,6 +523,7 @@ struct EditFixture : ListBoxFixture {
     lb.OnCellEditEnded = [this](int row, int col) {
       ended.emplace_back(row, col);
       textAtEnd.push_back(lb.Cell(row, col));
+      howEnded.emplace_back(lb.EditCommitted(), lb.EditTyped());
       EXPECT_FALSE(lb.IsEditing());
     };
     Show();
@@ -595,6 +597,46 @@ TEST_F(EditFixture, TabDoesNotStartAnotherEdit) {
   QTest::qWait(20);
   EXPECT_EQ(ended, (std::vector<std::pair<int, int>>{{0, 1}}));
   EXPECT_FALSE(lb.IsEditing());
+}
+
+// The page decides what an ended edit stores by how it ended: only Escape
+// cancels, and only the user's own changes count as typed, each edit on its own.
+TEST_F(EditFixture, EachEndSaysWhetherItCommittedAndWhetherTheUserTyped) {
+  const struct {
+    const char* name;
+    std::function<void(EditFixture&)> end;
+    bool committed;
+  } ends[] = {
+      {"Escape", [](EditFixture& f) { QTest::keyClick(f.Editor(), Qt::Key_Escape); }, false},
+      {"Return", [](EditFixture& f) { QTest::keyClick(f.Editor(), Qt::Key_Return); }, true},
+      {"Tab", [](EditFixture& f) { QTest::keyClick(f.Editor(), Qt::Key_Tab); }, true},
+      {"a click on another row", [](EditFixture& f) { f.Click(f.CellCentre(3, 0)); }, true},
+      {"another edit", [](EditFixture& f) { f.lb.EditCell(2, 2); }, true},
+      {"the rows refilled", [](EditFixture& f) { f.lb.SetRows(MakeRows(4, 3)); }, true},
+  };
+  for (const auto& e : ends) {
+    for (const bool typed : {false, true}) {
+      SCOPED_TRACE(std::string(e.name) + (typed ? ", typed" : ", not typed"));
+      if (lb.IsEditing()) QTest::keyClick(Editor(), Qt::Key_Escape);
+      ended.clear();
+      howEnded.clear();
+      lb.EditCell(1, 1);
+      QLineEdit* ed = Editor();
+      ASSERT_NE(ed, nullptr);
+      // Code that sets the editor's text is not the user typing.
+      ed->setText(ed->text());
+      if (typed) {
+        // Changed and changed back: still typed.
+        QTest::keyClick(ed, Qt::Key_End);
+        QTest::keyClick(ed, Qt::Key_X);
+        QTest::keyClick(ed, Qt::Key_Backspace);
+      }
+      e.end(*this);
+      ASSERT_TRUE(uitest::WaitFor([&] { return !ended.empty(); }));
+      EXPECT_EQ(ended.front(), std::make_pair(1, 1));
+      EXPECT_EQ(howEnded.front(), std::make_pair(e.committed, typed));
+    }
+  }
 }
 
 TEST_F(EditFixture, OutOfRangeEditDoesNothing) {

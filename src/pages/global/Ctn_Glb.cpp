@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <QStringList>
 #include <string>
@@ -535,11 +534,6 @@ bool Ctn_Glb::Lbx_GlbSys_CellClick(int row, int column) {
   lbxGlbSys_->EditCell(row, column);
   RowSys = row;
   ClmSys = column - 1;
-  // Whether the user changes the text of this cell: "--" as loaded keeps its
-  // byte, "--" typed empties it.
-  sysEdited_ = false;
-  if (auto* line = qobject_cast<QLineEdit*>(lbxGlbSys_->indexWidget(lbxGlbSys_->model()->index(row, column))))
-    connect(line, &QLineEdit::textEdited, this, [this] { sysEdited_ = true; });
   return true;
 }
 
@@ -552,13 +546,15 @@ void Ctn_Glb::Lbx_GlbSys_CellAction(int row, int column) {
   }
   if (!Kit::HasSelection(lbxGlbSys_) || GlbDisplaying != 0) return;
   if (row < 0 || row >= SysExCount || column < 1 || column > SysExSize) return;
+  // A cancelled edit (Escape) has put the cell's text back, and the byte stays.
+  if (!lbxGlbSys_->EditCommitted()) return;
   // The byte of the cell whose text is checked.
   Byte& b = DataSys[SysExRow(row)][SysExOffset(row) + column - 1];
   const std::int64_t v = SysExByteFromText(lbxGlbSys_->Cell(row, column).toStdString());
   if (v == SysExEmpty) {
     // A loaded byte of 129..255 already reads "--": it stays as it was
     // unless the user typed "--" into the cell.
-    if (sysEdited_ || b < SysExEmpty) b = SysExEmpty;
+    if (lbxGlbSys_->EditTyped() || b < SysExEmpty) b = SysExEmpty;
   } else if (v >= 0) {
     b = static_cast<Byte>(v);
   } else {

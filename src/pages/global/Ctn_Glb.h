@@ -125,8 +125,6 @@ class Ctn_Glb : public QWidget {
   // its device and CC# settings.
   void SwitchPedalSource(std::int64_t r, int i);
 
-  bool sysEdited_ = false;  // the user changed the text of the SysEx cell being edited
-
   RoundRect* rrPst4_ = nullptr;
   ListBox* lbxGlbOth_ = nullptr;
   Popup* dcbGlbOth_ = nullptr;

@@ -3,6 +3,8 @@
 // setlist-title refresh as they reach it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -11,7 +13,9 @@
 #include "model/Records.h"
 #include "model/Titles.h"
 #include "pages/global/Ctn_Glb.h"
+#include "pages/preset/Ctn_Pst.h"
 #include "pages/songs/Ctn_Ss.h"
+#include "ui/BevelButton.h"
 #include "ui/ListBox.h"
 #include "ui/Popup.h"
 #include "ui/Registries.h"
@@ -137,6 +141,41 @@ TEST_F(GlobalInMain, SetlistMoveRetitlesTheOperationModeForEveryMovedRow) {
         ASSERT_EQ(g.Dcb_GlbOth()->RowText(k).toStdString(), TtlSet[static_cast<std::size_t>(k - 1)]) << k;
       EXPECT_EQ(g.Dcb_GlbOth()->currentText(), QString::fromStdString(c.title));
     }
+  }
+}
+
+// Leaving the page commits an open SysEx cell edit as any other way out of
+// the cell does: a loaded "--" left untyped keeps its byte, a typed value
+// is stored.
+TEST_F(GlobalInMain, LeavingThePageEndsASysExEditByTheSameRule) {
+  FinishAnimation();
+  main->show();
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+  const struct {
+    const char* typed;  // nullptr: nothing
+    int stored;
+    const char* cell;
+  } cases[] = {{nullptr, 200, "--"}, {"7F", 127, "7F"}, {"--", 128, "--"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "nothing typed");
+    DataSys[0][17] = 200;  // message 2, byte 2
+    main->DisplayLoad();
+    main->ActMainBtn(Main::PageGlb);
+    ListBox* g = Page().Lbx_GlbSys();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(1, 2).center());
+    auto* ed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(ed, nullptr);
+    ASSERT_TRUE(g->IsEditing());
+    if (c.typed) {
+      ed->selectAll();
+      QTest::keyClicks(ed, QString::fromLatin1(c.typed));
+    }
+    QTest::mouseClick(main->Btn_MainPst(), Qt::LeftButton);
+    ASSERT_TRUE(main->Ctn_Pst1()->isVisible());
+    EXPECT_FALSE(g->IsEditing());
+    EXPECT_EQ(DataSys[0][17], c.stored);
+    EXPECT_EQ(g->Cell(1, 2), QString::fromLatin1(c.cell));
   }
 }
 

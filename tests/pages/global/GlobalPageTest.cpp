@@ -563,6 +563,68 @@ TEST_F(SysExGrid, LoadedEmptyByteKeptOnlyWhenItsCellWasNotEdited) {
   EXPECT_TRUE(user.shown.empty());
 }
 
+// Every way an edit of a loaded 200 ("--") can end, after every kind of
+// typing: a cancelled edit keeps the byte and the cell's text; one that is
+// committed keeps the byte when nothing was typed and otherwise stores what
+// was typed ("--" typed is 128, an invalid text is reported and empties it).
+TEST_F(SysExGrid, EveryEndOfAnEditFollowsOneRuleForALoadedEmptyByte) {
+  ListBox* g = page.Lbx_GlbSys();
+  page.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  const auto key = [this](Qt::Key k) { return [this, k] { QTest::keyClick(Editor(), k); }; };
+  const struct {
+    const char* name;
+    std::function<void()> end;
+    bool cancels;
+  } ends[] = {
+      {"Escape", key(Qt::Key_Escape), true},
+      {"Return", key(Qt::Key_Return), false},
+      {"Tab", key(Qt::Key_Tab), false},
+      {"a click on the next byte cell", [&] { ClickCell(g, 6, 5); }, false},
+      {"a click on the title cell", [&] { ClickCell(g, 6, 0); }, false},
+      {"a click on the device title", [this] { QTest::mouseClick(page.Txf_GlbDevTtl(), Qt::LeftButton); }, false},
+  };
+  const struct {
+    const char* text;  // nullptr: nothing typed
+    int stored;        // when committed
+    const char* cell;
+    bool invalid;
+  } typings[] = {
+      {nullptr, 200, "--", false}, {"1", 128, "--", true}, {"7F", 127, "7F", false}, {"--", 128, "--", false}};
+  for (const auto& e : ends) {
+    for (const auto& t : typings) {
+      SCOPED_TRACE(std::string(e.name) + " after typing " + (t.text ? t.text : "nothing"));
+      user.shown.clear();
+      SysByte(6, 3) = 200;
+      SysByte(6, 4) = 255;
+      Redisplay();
+      const MemoryImage before = Image;
+      ClickCell(g, 6, 4);
+      QLineEdit* ed = Editor();
+      ASSERT_NE(ed, nullptr);
+      ASSERT_TRUE(ed->hasFocus());
+      if (t.text) {
+        ed->selectAll();
+        QTest::keyClicks(ed, QString::fromLatin1(t.text));
+      }
+      e.end();
+      // The first edit is over once its editor is gone (another may be open).
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Editor() != ed; }, 2000));
+      EXPECT_EQ(SysByte(6, 3), e.cancels ? 200 : t.stored);
+      EXPECT_EQ(Cell(g, 6, 4), e.cancels ? "--" : t.cell);
+      EXPECT_EQ(user.shown.size(), t.invalid && !e.cancels ? 1u : 0u);
+      ExpectOnlyChanged(before, {&SysByte(6, 3)});
+      // The next loaded cell's edit is judged on its own: opened (or already
+      // open) and left without typing, it keeps 255.
+      if (!g->IsEditing()) ClickCell(g, 6, 5);
+      ASSERT_NE(Editor(), nullptr);
+      QTest::keyClick(Editor(), Qt::Key_Return);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !g->IsEditing(); }, 2000));
+      EXPECT_EQ(SysByte(6, 4), 255);
+    }
+  }
+}
+
 TEST_F(SysExGrid, EditEndedDuringRedisplayStoresNothing) {
   ClickCell(page.Lbx_GlbSys(), 1, 1);
   ASSERT_NE(Editor(), nullptr);
