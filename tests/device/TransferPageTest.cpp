@@ -104,6 +104,11 @@ class TransferPageTest : public ::testing::Test {
     fastWaits.start();
   }
 
+  // The commands run the event loop once before they send; on a slow
+  // machine the poll's period may be over by then, and its tick would write
+  // an identify request of its own between them.
+  void StopThePoll() { page->Tmr_Connect()->SetMode(Timer::Mode::Off); }
+
   sim::SimController sim;
   sim::ScopedPort port;
   Dialogs::Responder user;
@@ -559,6 +564,7 @@ TEST_F(TransferPageTest, ControlCommandsSendTheirReportOnlyToAConnectedControlle
   } cases[] = {{"reset", [](Ctn_Trn& t) { t.SendRst(); }, Payload({0xF1, 0x7F, 0xF7})},
                {"hold", [](Ctn_Trn& t) { t.SendHld(); }, Payload({0xF1, 0x0A, 0xF7})},
                {"release", [](Ctn_Trn& t) { t.SendRls(); }, Payload({0xF1, 0x0B, 0xF7})}};
+  StopThePoll();
   sim.attached = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -583,6 +589,7 @@ TEST_F(TransferPageTest, ControlCommandsSendTheirReportOnlyToAConnectedControlle
 }
 
 TEST_F(TransferPageTest, HoldWithoutAnswerSetsHidErrorAndSilencesTheNextRelease) {
+  StopThePoll();
   sim.attached = true;
   sim.silentFromWrite = 0;
   page->ConnectDevice = 2;
