@@ -453,9 +453,11 @@ void ListBox::EditCell(int row, int col) {
 
 bool ListBox::IsEditing() const { return editRow_ >= 0 && editor_; }
 
-bool ListBox::EditCommitted() const { return endedCommitted_; }
+// Both keep the ended edit's state until the next edit starts, which is
+// after OnCellEditEnded has run.
+bool ListBox::EditCommitted() const { return editCommitted_; }
 
-bool ListBox::EditTyped() const { return endedTyped_; }
+bool ListBox::EditTyped() const { return editTyped_; }
 
 // Every commit passes here: the delegate's (Return, Tab, focus leaving) and
 // the list's own before another edit starts or rows go. Escape closes the
@@ -473,8 +475,6 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
     editRow_ = -1;
     editCol_ = -1;
     editor_ = nullptr;
-    endedCommitted_ = editCommitted_;
-    endedTyped_ = editTyped_;
   }
   // Moving to the next cell (Tab) would start an edit that code did not ask for.
   if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)

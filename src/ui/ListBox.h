@@ -156,10 +156,8 @@ class ListBox : public QTableView {
   QPointer<QWidget> editor_;   // open cell editor
   int editRow_ = -1;           // cell being edited, -1 when none
   int editCol_ = -1;
-  bool editCommitted_ = false; // the open edit's text went into the cell
-  bool editTyped_ = false;     // the user changed the open edit's text
-  bool endedCommitted_ = false;  // the same of the edit that ended last
-  bool endedTyped_ = false;
+  bool editCommitted_ = false; // the open (or last ended) edit's text went into the cell
+  bool editTyped_ = false;     // the user changed that edit's text
   bool focusRing_ = false;     // draws the ring while focused
   QPointer<ListBoxFocusRing> ring_;  // the ring, a sibling above the list; made when first needed
 };
