@@ -47,7 +47,7 @@ void WholeLoad(benchmark::State& state) {
   sim::SimController controller;
   controller.keepLog = false;
   controller.FillPattern(7);
-  SetHidPort(&controller);
+  sim::ScopedPort port(controller);
   QuietHost host;
   TransferEngine engine(host);
   engine.State().ConnectDevice = 2;
@@ -55,7 +55,6 @@ void WholeLoad(benchmark::State& state) {
     engine.Btn_TransLoad_Action();
     benchmark::DoNotOptimize(Image.DataSec[0]);
   }
-  SetHidPort(nullptr);
   if (!(Image == controller.image)) state.SkipWithError("the load did not arrive whole");
   PerHalf(state, TotalHalves);
 }
@@ -64,13 +63,12 @@ BENCHMARK(WholeLoad)->Unit(benchmark::kMillisecond);
 void WholeDump(benchmark::State& state) {
   sim::SimController controller;
   controller.keepLog = false;
-  SetHidPort(&controller);
+  sim::ScopedPort port(controller);
   QuietHost host;
   TransferEngine engine(host);
   engine.State().ConnectDevice = 2;
   std::memset(&Image, 0x3C, sizeof Image);
   for (auto _ : state) engine.Btn_TransDump_Action();
-  SetHidPort(nullptr);
   if (controller.image.DataGlb[63] != 0x3C) state.SkipWithError("the dump did not arrive");
   PerHalf(state, TotalHalves - 1);  // block 9 is never sent
 }

@@ -1,9 +1,47 @@
 #include "support/SimController.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 namespace kzp::sim {
+
+namespace {
+
+std::string lockFolder;
+pid_t lockFolderOwner = 0;
+
+// Only the process that made the folder takes it away: a forked child that
+// ends must not pull it from under its parent.
+void RemoveLockFolder() {
+  if (lockFolder.empty() || ::getpid() != lockFolderOwner) return;
+  if (DIR* dir = ::opendir(lockFolder.c_str())) {
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") ::unlink((lockFolder + "/" + name).c_str());
+    }
+    ::closedir(dir);
+  }
+  ::rmdir(lockFolder.c_str());
+}
+
+}  // namespace
+
+const std::string& PrivateLockFolder() {
+  if (lockFolder.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kzp4-locks-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a lock folder in " + pattern);
+    lockFolder = pattern;
+    lockFolderOwner = ::getpid();
+    std::atexit(RemoveLockFolder);
+  }
+  return lockFolder;
+}
 
 namespace {
 

@@ -6,7 +6,8 @@
 // read's time-out, and a read that finds none costs its whole time-out. Like
 // hidraw it gives every open handle a queue of its own, empty at open, that
 // gets a copy of every report arriving while it is open, asked for or not,
-// holds at most 64 and drops what arrives while it is full. It records every
+// holds at most 63 (a ring of 64 slots, one always left free) and drops what
+// arrives while it is full. It records every
 // report written to it. Other devices with the controller's ids can be listed
 // beside it.
 #pragma once
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "device/link/DeviceLock.h"
 #include "device/link/HidPort.h"
 #include "model/Module1.h"
 
@@ -134,7 +136,7 @@ class SimController final : public HidPort {
   };
   // The input queue of one open handle.
   using HandleQueue = std::deque<Queued>;
-  static constexpr std::size_t HandleQueueLimit = 64;
+  static constexpr std::size_t HandleQueueLimit = 63;
 
   // Used by the handles.
   bool Alive(int generation) const { return attached && generation == generation_; }
@@ -167,11 +169,24 @@ class SimController final : public HidPort {
   int pendingHalves_ = 0, nextHalf_ = 0;
 };
 
-// Installs a simulator as the active port for a scope.
+// A folder for the controllers' locks of this test process's own, made at
+// the first call and taken away when the process ends: tests run side by
+// side never contend for one lock, and none leaves files in the system's
+// lock folder.
+const std::string& PrivateLockFolder();
+
+// Installs a simulator as the active port for a scope, with the locks in
+// the process's own folder.
 class ScopedPort {
  public:
-  explicit ScopedPort(HidPort& port) { SetHidPort(&port); }
-  ~ScopedPort() { SetHidPort(nullptr); }
+  explicit ScopedPort(HidPort& port) {
+    SetHidPort(&port);
+    SetDeviceLockFolder(PrivateLockFolder());
+  }
+  ~ScopedPort() {
+    SetHidPort(nullptr);
+    SetDeviceLockFolder("");
+  }
 };
 
 }  // namespace kzp::sim

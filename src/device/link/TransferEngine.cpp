@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "device/link/Busy.h"
+#include "device/link/DeviceLock.h"
 #include "device/link/HidPort.h"
 #include "model/Module1.h"
 
@@ -21,6 +22,13 @@ constexpr int AnswerTimeoutMs = 100;
 constexpr std::int64_t LoadRecords = 1893;
 
 const char* const TextIncompatible = "KZP-4 firmware is not compatible with the current editor.";
+const char* const TextInUse = "The controller is in use by another KZP-4 Editor.";
+
+// How long a command waits for another editor to let go of the controller:
+// longer than that editor's poll exchange (open, identify, an answer of at
+// most 100 ms), too short to outlast one of its transfers.
+constexpr int LockRetryMs = 50;
+constexpr int LockRetries = 6;
 const char* const ProductName = "KZP-4 Controller";
 
 // Sends one output report: report id 0, the payload from byte 1, zeros after.
@@ -48,7 +56,7 @@ int Receive(HidDevice& dev, Report& in, int timeoutMs) {
 // traffic or anything the controller sends unasked would otherwise be taken
 // for the answer to the next request. Returns how many were dropped.
 //
-// The kernel queues at most 64 reports per handle; the bound only keeps a
+// The kernel queues at most 63 reports per handle; the bound only keeps a
 // device that never stops sending from holding the link here.
 constexpr int DrainLimit = 256;
 
@@ -158,14 +166,20 @@ Exchanged Release(HidDevice& dev, Report& in, Liveness* live = nullptr) {
 // The controller itself: among the devices with its ids, the first whose
 // product string names it, opened by its path. Another device with the same
 // ids may be listed before it, so opening by the ids alone could reach that
-// one instead. nullptr when none is attached or none opens.
-std::unique_ptr<HidDevice> OpenController() {
+// one instead. No device when none is attached or none opens; the path
+// names the controller's lock.
+struct Controller {
+  std::unique_ptr<HidDevice> dev;
+  std::string path;
+};
+
+Controller OpenController() {
   HidPort& port = ActiveHidPort();
   for (const HidDeviceInfo& d : port.Enumerate(KzpVendorId, KzpProductId)) {
     if (!SameIgnoringCase(d.Product, ProductName)) continue;
-    if (std::unique_ptr<HidDevice> dev = port.OpenPath(d.Path)) return dev;
+    if (std::unique_ptr<HidDevice> dev = port.OpenPath(d.Path)) return {std::move(dev), d.Path};
   }
-  return nullptr;
+  return {};
 }
 
 }  // namespace
@@ -201,10 +215,30 @@ void TransferEngine::EndTransfer() {
   host_.SetPollRunning(true);
 }
 
-bool TransferEngine::ConfirmStart(const char* question, const char* status) {
+DeviceLock TransferEngine::TakeController(const std::string& path) {
+  DeviceLock lock = DeviceLock::Try(path);
+  for (int i = 0; lock.Busy() && i < LockRetries; ++i) {
+    host_.WaitMs(LockRetryMs);
+    if (Closing()) return lock;
+    lock = DeviceLock::Try(path);
+  }
+  return lock;
+}
+
+bool TransferEngine::ConfirmStart(const char* question, const char* status, const std::string& path,
+                                  DeviceLock& lock) {
   const bool confirmed = host_.Confirm(question);
   if (Closing()) return false;
   if (!confirmed) {
+    host_.SetPollRunning(true);
+    return false;
+  }
+  // Taken only now: an editor whose box stays open holds nobody up.
+  lock = TakeController(path);
+  if (Closing()) return false;
+  if (lock.Busy()) {
+    host_.Warn(TextInUse);
+    if (Closing()) return false;
     host_.SetPollRunning(true);
     return false;
   }
@@ -259,13 +293,17 @@ void TransferEngine::RecordProgress() {
 void TransferEngine::SendControl(std::initializer_list<std::uint8_t> payload, bool guarded, bool answered,
                                  bool runEvents) {
   if (TransferBusy::LinkActive() || Closing()) return;
-  std::unique_ptr<HidDevice> dev = OpenController();
-  if (!dev || state_.ConnectDevice != 2 || (guarded && state_.HidError == 1)) return;
+  const Controller c = OpenController();
+  if (!c.dev || state_.ConnectDevice != 2 || (guarded && state_.HidError == 1)) return;
   if (runEvents) {
     host_.RunEventsOnce();
     // The events may have started a long command or closed the window.
     if (TransferBusy::LinkActive() || Closing()) return;
   }
+  // A command that may not run the event loop does not wait for the lock.
+  const DeviceLock lock = runEvents ? TakeController(c.path) : DeviceLock::Try(c.path);
+  if (lock.Busy() || TransferBusy::LinkActive() || Closing()) return;
+  HidDevice* dev = c.dev.get();
   Report in{};
   if (!answered) {
     Send(*dev, payload.begin(), payload.size());
@@ -294,12 +332,17 @@ void TransferEngine::Tmr_Connect_Action() {
     ~Reset() { flag = false; }
   } reset{inTick_};
 
-  state_.ConnectDevice = 0;
   IdentifyResult id;
   bool warn = false;
   {
-    std::unique_ptr<HidDevice> dev = OpenController();
-    if (dev) {
+    const Controller c = OpenController();
+    // Another editor talks to the controller: this tick neither asks nor
+    // changes what the page shows.
+    const DeviceLock lock = c.dev ? DeviceLock::Try(c.path) : DeviceLock();
+    if (lock.Busy()) return;
+    state_.ConnectDevice = 0;
+    if (c.dev) {
+      HidDevice* dev = c.dev.get();
       Report in{};
       const int n = Exchange(*dev, {0xF1, 0x00, 0xF7}, in, AnswerTimeoutMs).received;
       id = ClassifyIdentify(in.data(), n);
@@ -310,7 +353,8 @@ void TransferEngine::Tmr_Connect_Action() {
         warn = true;
       }
     }
-    // The handle is released here, before any box can hold the tick open.
+    // The handle and the lock are released here, before any box can hold
+    // the tick open.
   }
   if (warn) {
     if (Closing()) return;
@@ -340,7 +384,8 @@ void TransferEngine::Btn_TransLoad_Action() {
   TransferBusy::Scope busy(BusyKind::Load);
   if (!busy.Acquired()) return;
 
-  std::unique_ptr<HidDevice> dev = OpenController();
+  const Controller c = OpenController();
+  HidDevice* dev = c.dev.get();
   host_.SetPollRunning(false);
   host_.WaitMs(300);
   if (Closing()) return;
@@ -348,7 +393,8 @@ void TransferEngine::Btn_TransLoad_Action() {
     host_.SetPollRunning(true);
     return;
   }
-  if (!ConfirmStart("Load all data from KZP-4.", "Loading...")) return;
+  DeviceLock lock;
+  if (!ConfirmStart("Load all data from KZP-4.", "Loading...", c.path, lock)) return;
   StartCount(LoadRecords);
 
   // Everything is read into a copy; the tables change only when the whole
@@ -388,6 +434,8 @@ void TransferEngine::Btn_TransLoad_Action() {
 
   if (!ok) state_.HidError = 1;
   Release(*dev, in);
+  // The boxes below may stay open for long: the controller is free again.
+  lock = DeviceLock();
 
   if (ok) {
     Image = *staging;
@@ -409,7 +457,8 @@ void TransferEngine::Btn_TransDump_Action() {
   TransferBusy::Scope busy(BusyKind::Dump);
   if (!busy.Acquired()) return;
 
-  std::unique_ptr<HidDevice> dev = OpenController();
+  const Controller c = OpenController();
+  HidDevice* dev = c.dev.get();
   host_.SetPollRunning(false);
   host_.WaitMs(300);
   if (Closing()) return;
@@ -455,7 +504,8 @@ void TransferEngine::Btn_TransDump_Action() {
     host_.SetPollRunning(true);
     return;
   }
-  if (!ConfirmStart("Dump data to KZP-4.", "Dumping...")) return;
+  DeviceLock lock;
+  if (!ConfirmStart("Dump data to KZP-4.", "Dumping...", c.path, lock)) return;
   StartCount(total);
 
   Report in{};
@@ -497,6 +547,7 @@ void TransferEngine::Btn_TransDump_Action() {
   if (released.sent && released.received == 0 && live.Misses() >= 2) ok = false;
   if (!ok) state_.HidError = 1;
   Send(*dev, {0xF1, 0x7F, 0xF7});
+  lock = DeviceLock();
 
   const char* text = ok ? "Data Dump is complete." : "Data Dump failed.";
   host_.SetStatus(text);
@@ -554,7 +605,8 @@ void TransferEngine::Btn_TransUpdate_Action() {
   TransferBusy::Scope busy(BusyKind::Update);
   if (!busy.Acquired()) return;
 
-  std::unique_ptr<HidDevice> dev = OpenController();
+  const Controller c = OpenController();
+  HidDevice* dev = c.dev.get();
   host_.SetPollRunning(false);
   host_.WaitMs(500);
   if (Closing()) return;
@@ -565,7 +617,8 @@ void TransferEngine::Btn_TransUpdate_Action() {
     EndTransfer();
     return;
   }
-  if (!ConfirmStart("Start Updating.", "Updating...")) return;
+  DeviceLock lock;
+  if (!ConfirmStart("Start Updating.", "Updating...", c.path, lock)) return;
 
   Report in{};
   bool error = false;
@@ -593,6 +646,7 @@ void TransferEngine::Btn_TransUpdate_Action() {
     }
   }
 
+  lock = DeviceLock();
   host_.WaitMs(2000);
   if (Closing()) return;
   if (error) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "device/link/DeviceLock.h"
 #include "device/link/FirmwareFile.h"
 #include "device/link/HidPort.h"
 #include "device/link/TransferHost.h"
@@ -80,9 +81,14 @@ class TransferEngine {
  private:
   bool Closing() const;
   void EndTransfer();
-  // Asks the question; on OK sets up the looks of a running transfer. False
-  // when the user declined (the poll runs again) or the window is closing.
-  bool ConfirmStart(const char* question, const char* status);
+  // Takes the lock of the controller at `path`, waiting a little while
+  // another editor holds it; Busy when it still does.
+  DeviceLock TakeController(const std::string& path);
+  // Asks the question; on OK takes the controller's lock into `lock` and
+  // sets up the looks of a running transfer. False when the user declined or
+  // another editor holds the controller (the poll runs again) or the window
+  // is closing.
+  bool ConfirmStart(const char* question, const char* status, const std::string& path, DeviceLock& lock);
   // Clears the progress and counters of a LOAD or DUMP of `total` records.
   void StartCount(std::int64_t total);
   // The end of a LOAD or DUMP: progress cleared, poll and page back.

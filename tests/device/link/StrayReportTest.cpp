@@ -188,14 +188,14 @@ TEST_F(StrayReportTest, EveryOpenHandleDrainsItsOwnCopy) {
   EXPECT_EQ(host.status, "Data Load is complete.");
 
   // The poll's handle got the hold's answer, then the stray, then answers up
-  // to the 64 it holds; what came while it was full is lost to it alone.
+  // to the 63 it holds; what came while it was full is lost to it alone.
   Report in{};
   std::vector<std::vector<std::uint8_t>> queued;
   while (poll->ReadTimeout(in.data(), in.size(), 0) > 0) queued.emplace_back(in.begin(), in.begin() + 4);
-  ASSERT_EQ(queued.size(), 64u);
+  ASSERT_EQ(queued.size(), 63u);
   EXPECT_EQ(queued[0], (std::vector<std::uint8_t>{0xF0, 0x06, 0xF7, 0x00}));
   EXPECT_EQ(queued[1], (std::vector<std::uint8_t>{0xF0, 0x55, 0x7E, 0xF7}));
-  EXPECT_EQ(sim.dropped, 2916 + 1 - 64);
+  EXPECT_EQ(sim.dropped, 2916 + 1 - 63);
   poll.reset();
 
   // A handle opened now starts empty.
