@@ -22,6 +22,7 @@
 #include "app/Main.h"
 #include "device/Ctn_Trn.h"
 #include "device/link/Busy.h"
+#include "device/link/DeviceLock.h"
 #include "link/FirmwareFiles.h"
 #include "model/Defaults.h"
 #include "model/Module1.h"
@@ -394,6 +395,49 @@ TEST_F(TransferPageTest, LoadThroughThePageFillsTheTablesAndRedisplays) {
   EXPECT_EQ(sim.holds, 1);
   EXPECT_EQ(sim.releases, 1);
   EXPECT_EQ(sim.OpenHandles(), 0);
+}
+
+// Another editor (another process) holds the controller: the poll keeps
+// what the strip shows, and LOAD asks, waits a moment, then says so and
+// leaves the page as it was.
+TEST_F(TransferPageTest, WhileAnotherEditorHoldsTheControllerLoadSaysSoAndChangesNothing) {
+  sim.attached = true;
+  sim.FillPattern(7);
+  page->Tmr_Connect()->Tick();
+  const QString shown = main->Lbl_Status()->text();
+  ASSERT_EQ(shown, "Connected   SN:A120345  FW: 3.01");
+  DeviceLock other = DeviceLock::Try(sim.path);
+  ASSERT_EQ(other.state(), DeviceLock::State::Held);
+  sim.Forget();
+  const MemoryImage before = Image;
+
+  sim.mode = Mode::Update;
+  page->Tmr_Connect()->Tick();
+  EXPECT_EQ(main->Lbl_Status()->text(), shown);
+  EXPECT_EQ(main->Rr_Connect()->FillColor(), kLitBack);
+
+  ShortenWaits();
+  sim.mode = Mode::Normal;
+  QTest::mouseClick(page->Btn_TransLoad(), Qt::LeftButton);
+  ASSERT_EQ(user.shown.size(), 2u);
+  EXPECT_EQ(user.shown[0].text, "Load all data from KZP-4.");
+  EXPECT_EQ(user.shown[1].text, "The controller is in use by another KZP-4 Editor.");
+  EXPECT_EQ(user.shown[1].icon, Dialogs::Icon::Warning);
+  EXPECT_EQ(user.shown[1].buttons, Dialogs::Buttons::Ok);
+  EXPECT_TRUE(sim.writes.empty());
+  EXPECT_TRUE(Image == before);
+  EXPECT_EQ(main->Lbl_Status()->text(), shown);
+  EXPECT_TRUE(page->Rr_Trans1()->isEnabled());
+  EXPECT_TRUE(main->Btn_MainPst()->isEnabled());
+  EXPECT_EQ(page->Tmr_Connect()->GetMode(), Timer::Mode::Multiple);
+  EXPECT_EQ(sim.OpenHandles(), 0);
+
+  // Free again: the next press loads.
+  other = DeviceLock();
+  QTest::mouseClick(page->Btn_TransLoad(), Qt::LeftButton);
+  ASSERT_EQ(user.shown.size(), 4u);
+  EXPECT_EQ(user.shown[3].text, "Data Load is complete.");
+  EXPECT_TRUE(Image == sim.image);
 }
 
 TEST_F(TransferPageTest, AFailedUpdateSaysSoOnTheStripAndInAWarningBox) {
