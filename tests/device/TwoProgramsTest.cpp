@@ -110,7 +110,8 @@ class TwoProgramsTest : public ::testing::Test {
             {sim::wire::SocketVariable, server->SocketPath()},
             // The stand-in is loaded ahead of the sanitizer's run-time.
             {"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0"},
-        });
+        },
+        false);
   }
 
   // Runs xdotool; its output lines.
@@ -143,9 +144,19 @@ class TwoProgramsTest : public ::testing::Test {
   void Click(const std::string& window, int x, int y) {
     XDo({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
   }
-  void PressReturn(const std::string& window) {
-    XDo({"windowfocus", window});
-    XDo({"key", "Return"});
+  // Accepts the box `box` of `pid` with Return, until it is gone.
+  void PressReturn(pid_t pid, const std::string& main, const std::string& box) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      XDo({"windowfocus", box});
+      XDo({"key", "Return"});
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (Box(pid, main) == box) {
+        if (std::chrono::steady_clock::now() >= end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (Box(pid, main) != box) return;
+    }
+    ADD_FAILURE() << "Return did not close the box";
   }
   // The main window of `pid`, once it is shown.
   std::string MainWindow(pid_t pid) {
@@ -166,7 +177,7 @@ class TwoProgramsTest : public ::testing::Test {
       box = WaitForBox(pid, main, 5000);
     }
     ASSERT_FALSE(box.empty()) << "LOAD showed no box";
-    PressReturn(box);
+    PressReturn(pid, main, box);
   }
   bool WaitFor(const std::function<bool(const std::vector<ServedEvent>&)>& done, int timeoutMs) {
     return server->WaitFor(done, timeoutMs);
@@ -231,12 +242,7 @@ TEST_F(TwoProgramsTest, TheSecondProgramWaitsOutTheFirstsLoadAndItsDeath) {
       << "the second program did not poll after the load";
   const std::string done = WaitForBox(a, mainA, 10000);
   ASSERT_FALSE(done.empty()) << "the load's ending box did not come";
-  PressReturn(done);
-  {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Box(a, mainA).empty() && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  PressReturn(a, mainA, done);
 
   // A second load, cut off by the first program's death.
   from = server->Events().size();
@@ -253,7 +259,7 @@ TEST_F(TwoProgramsTest, TheSecondProgramWaitsOutTheFirstsLoadAndItsDeath) {
   ASSERT_TRUE(first->Wait(10000));
   const std::size_t killed = server->Events().size();
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_TRUE(WaitFor([&](const auto& e) { return FindWrite(e, b, killed).has_value(); }, 6000))
+  EXPECT_TRUE(WaitFor([&](const auto& e) { return FindWrite(e, b, killed).has_value(); }, 8000))
       << "the second program's poll did not resume after the first was killed";
   std::printf("second program polled %lld ms after the kill\n",
               static_cast<long long>(

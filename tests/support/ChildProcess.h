@@ -1,5 +1,6 @@
-// A program started by a test, with its standard input and output on pipes
-// and an environment of the test's own plus some variables. It is started
+// A program started by a test, with its standard input on a pipe, its
+// standard output on another one unless the test does not read it, and an
+// environment of the test's own plus some variables. It is started
 // with posix_spawn, never a bare fork: the test process runs threads (the
 // served controller), and a forked copy of it could hang on a lock one of
 // them held.
@@ -26,7 +27,8 @@ namespace kzp::test {
 
 class ChildProcess {
  public:
-  ChildProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& setEnv) {
+  ChildProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& setEnv,
+               bool readOutput = true) {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     std::vector<std::string> env;
@@ -43,7 +45,8 @@ class ChildProcess {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    // Output nobody reads could fill the pipe and hold the program up.
+    if (readOutput) posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     const int error = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
