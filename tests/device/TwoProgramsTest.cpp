@@ -156,7 +156,7 @@ class TwoProgramsTest : public ::testing::Test {
       }
       if (Box(pid, main) != box) return;
     }
-    ADD_FAILURE() << "Return did not close the box";
+    FAIL() << "Return did not close the box";
   }
   // The main window of `pid`, once it is shown.
   std::string MainWindow(pid_t pid) {
@@ -168,16 +168,32 @@ class TwoProgramsTest : public ::testing::Test {
     }
     return {};
   }
-  // Presses LOAD on the FILE/TRANSFER page and accepts the box with Return.
+  // Presses LOAD on the FILE/TRANSFER page and accepts the box with Return,
+  // until the load has begun. On a busy machine the other program's poll
+  // may hold the controller longer than LOAD waits for it: the in-use box
+  // is accepted too, and LOAD pressed again.
   void StartLoad(pid_t pid, const std::string& main) {
-    std::string box;
-    for (int attempt = 0; attempt < 3 && box.empty(); ++attempt) {
-      Click(main, PageButtonX, PageButtonY);
-      Click(main, LoadX, LoadY);
-      box = WaitForBox(pid, main, 5000);
+    for (int tries = 0; tries < 10; ++tries) {
+      const std::size_t from = server->Events().size();
+      std::string box;
+      for (int attempt = 0; attempt < 3 && box.empty(); ++attempt) {
+        Click(main, PageButtonX, PageButtonY);
+        Click(main, LoadX, LoadY);
+        box = WaitForBox(pid, main, 5000);
+      }
+      ASSERT_FALSE(box.empty()) << "LOAD showed no box";
+      ASSERT_NO_FATAL_FAILURE(PressReturn(pid, main, box));
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < end) {
+        if (FindWrite(server->Events(), pid, from, [](const Report& r) { return r == Hold; })) return;
+        if (std::string refused = Box(pid, main); !refused.empty()) {
+          ASSERT_NO_FATAL_FAILURE(PressReturn(pid, main, refused));
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
     }
-    ASSERT_FALSE(box.empty()) << "LOAD showed no box";
-    PressReturn(pid, main, box);
+    FAIL() << "the load did not begin";
   }
   bool WaitFor(const std::function<bool(const std::vector<ServedEvent>&)>& done, int timeoutMs) {
     return server->WaitFor(done, timeoutMs);

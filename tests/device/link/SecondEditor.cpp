@@ -9,27 +9,15 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "device/link/DeviceLock.h"
 #include "device/link/TransferEngine.h"
-#include "support/RecordingHost.h"
 #include "support/SimClientPort.h"
+#include "support/WaitingHost.h"
 
 namespace {
-
-// Waits take real time, as the page's do: a transfer that finds the
-// controller held gives the other editor its whole grace period.
-class WaitingHost final : public kzp::sim::RecordingHost {
- public:
-  void WaitMs(int ms) override {
-    RecordingHost::WaitMs(ms);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-};
 
 // A line from standard input, if one comes within `timeoutMs`; "quit" at
 // its end.
@@ -62,7 +50,7 @@ int main(int argc, char** argv) {
   kzp::SetHidPort(&port);
   kzp::SetDeviceLockFolder(argv[2]);
 
-  WaitingHost host;
+  kzp::sim::WaitingHost host;
   host.area = {3, 0, 0};  // one setlist: short, should it ever go out
   kzp::TransferEngine engine(host);
   bool polled = false;

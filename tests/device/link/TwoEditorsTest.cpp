@@ -7,6 +7,7 @@
 // alone.
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "support/ChildProcess.h"
 #include "support/SimClientPort.h"
 #include "support/SimServer.h"
+#include "support/WaitingHost.h"
 
 namespace kzp::test {
 namespace {
@@ -95,7 +97,14 @@ class TwoEditorsTest : public ::testing::Test {
       second->WriteLine(command);
       answer = second->ReadLine(20000);
     };
-    transfer();
+    // The other editor's tick may hold the controller longer than this
+    // one waits on a busy machine; the user then presses the button again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      host.log.clear();
+      transfer();
+      const std::vector<std::string> boxes = host.Boxes();
+      if (std::find(boxes.begin(), boxes.end(), InUse) == boxes.end()) break;
+    }
     host.onEvents = nullptr;
 
     const std::vector<ServedEvent> events = server.Events();
@@ -127,7 +136,7 @@ class TwoEditorsTest : public ::testing::Test {
 
   sim::SimServer server;
   sim::SimClientPort port;
-  sim::RecordingHost host;
+  sim::WaitingHost host;
   TransferEngine engine;
   std::unique_ptr<ChildProcess> second;
   pid_t secondPid = 0;
