@@ -148,6 +148,11 @@ std::string Acl(std::initializer_list<AclEntry> entries) {
   return blob;
 }
 
+// An ACL that lets the owner and `user` read and write, the group read.
+std::string SharedAcl(uid_t user) {
+  return Acl({{kUserObj, 6, kNoId}, {kNamedUser, 6, user}, {kGroupObj, 4, kNoId}, {kMask, 6, kNoId}, {kOtherEntry, 0, kNoId}});
+}
+
 bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
   return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
 }
@@ -208,6 +213,11 @@ class WholeFile : public ::testing::Test {
     return kept;
   }
 
+  // A file holding "old" of that owner, group and mode.
+  static bool MakeOld(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
+    return Write(path, "old") && ::chown(path.c_str(), uid, gid) == 0 && ::chmod(path.c_str(), mode) == 0;
+  }
+
   static bool Root() { return ::geteuid() == 0; }
 
   std::string dir_;
@@ -248,10 +258,9 @@ TEST_F(WholeFile, SaveThroughLinksWritesWhereTheChainEnds) {
     SCOPED_TRACE(c.what);
     const std::string base = Folder("case" + std::to_string(i)) + '/';
     for (const std::string& f : c.folders) ASSERT_EQ(::mkdir((base + f).c_str(), 0755), 0);
-    for (const Link& l : c.links) {
-      const std::string to = l.to[0] == '@' ? base + l.to.substr(2) : l.to;
-      ASSERT_EQ(::symlink(to.c_str(), (base + l.name).c_str()), 0) << l.name;
-    }
+    // "@/" stands for the case's folder, to make a link absolute.
+    auto to = [&](const Link& l) { return l.to[0] == '@' ? base + l.to.substr(2) : l.to; };
+    for (const Link& l : c.links) ASSERT_EQ(::symlink(to(l).c_str(), (base + l.name).c_str()), 0) << l.name;
     if (c.existing) {
       ASSERT_TRUE(Write(base + c.written, "old"));
     }
@@ -259,10 +268,7 @@ TEST_F(WholeFile, SaveThroughLinksWritesWhereTheChainEnds) {
     const kzp::WholeFileResult saved = Save(base + c.links[0].name);
     EXPECT_EQ(saved.error, 0) << std::strerror(saved.error);
     EXPECT_TRUE(Holds(base + c.written, kNew));
-    for (const Link& l : c.links) {
-      const std::string to = l.to[0] == '@' ? base + l.to.substr(2) : l.to;
-      EXPECT_EQ(LinkText(base + l.name), to) << l.name << " is no longer the link it was";
-    }
+    for (const Link& l : c.links) EXPECT_EQ(LinkText(base + l.name), to(l)) << l.name << " is no longer the link it was";
     for (const std::string& f : c.folders)
       EXPECT_EQ(Names(base + f, true), Names(base + f, false)) << "something was left in " << f;
     EXPECT_EQ(Names(base, true), Names(base, false)) << "something was left";
@@ -309,9 +315,8 @@ TEST_F(WholeFile, SaveThroughALoopOfLinksFailsAndTouchesNothing) {
 // old file, and nothing the folder would give a new file is added.
 TEST_F(WholeFile, ARootSaveReplacesTheFileAndKeepsWhatItIs) {
   if (!Root()) GTEST_SKIP() << "giving files to other owners needs root";
-  if (!KeepsAttributes()) GTEST_SKIP() << "the file system keeps no user attributes or ACLs";
-  const std::string acl =
-      Acl({{kUserObj, 6, kNoId}, {kNamedUser, 6, kUser}, {kGroupObj, 4, kNoId}, {kMask, 6, kNoId}, {kOtherEntry, 0, kNoId}});
+  const bool attributes = KeepsAttributes();
+  const std::string acl = SharedAcl(kUser);
   // Gives every file created in the folder an ACL of its own.
   const std::string folderDefault =
       Acl({{kUserObj, 7, kNoId}, {kNamedUser, 7, kUser}, {kGroupObj, 5, kNoId}, {kMask, 7, kNoId}, {kOtherEntry, 5, kNoId}});
@@ -329,14 +334,17 @@ TEST_F(WholeFile, ARootSaveReplacesTheFileAndKeepsWhatItIs) {
       {"an ACL", kOther, kShared, 0660, {{"system.posix_acl_access", acl}}, false},
       {"no ACL in a folder that gives new files one", 0, 0, 0644, {}, true},
   };
+  bool skipped = false;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
+    if ((c.folderAcl || !c.attributes.empty()) && !attributes) {
+      skipped = true;
+      continue;
+    }
     const std::string folder = Folder("case" + std::to_string(i));
     const std::string path = folder + "/edit.qvd";
-    ASSERT_TRUE(Write(path, "old"));
-    ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0);
-    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    ASSERT_TRUE(MakeOld(path, c.uid, c.gid, c.mode));
     for (const auto& [name, value] : c.attributes) ASSERT_TRUE(SetAttribute(path, name, value)) << name;
     if (c.folderAcl) {
       ASSERT_TRUE(SetAttribute(folder, "system.posix_acl_default", folderDefault));
@@ -352,6 +360,7 @@ TEST_F(WholeFile, ARootSaveReplacesTheFileAndKeepsWhatItIs) {
     EXPECT_NE(Inode(path), inode) << "written in place, though nothing kept it from being replaced";
     EXPECT_EQ(Names(folder, true), std::vector<std::string>{"edit.qvd"});
   }
+  if (skipped) GTEST_SKIP() << "the file system keeps no user attributes or ACLs: those cases were not run";
 }
 
 // An ordinary user may write a file it cannot give away: another owner's
@@ -361,8 +370,7 @@ TEST_F(WholeFile, ARootSaveReplacesTheFileAndKeepsWhatItIs) {
 TEST_F(WholeFile, AnOrdinaryUserKeepsWhatTheFileIs) {
   if (!Root()) GTEST_SKIP() << "setting up other owners' files needs root";
   const bool attributes = KeepsAttributes();
-  const std::string acl =
-      Acl({{kUserObj, 6, kNoId}, {kNamedUser, 6, kOther}, {kGroupObj, 4, kNoId}, {kMask, 6, kNoId}, {kOtherEntry, 0, kNoId}});
+  const std::string acl = SharedAcl(kOther);
   struct Case {
     const char* what;
     mode_t folderMode;
@@ -393,9 +401,7 @@ TEST_F(WholeFile, AnOrdinaryUserKeepsWhatTheFileIs) {
     }
     const std::string folder = Folder("case" + std::to_string(i), c.folderMode, c.folderUid, c.folderGid);
     const std::string path = folder + "/edit.qvd";
-    ASSERT_TRUE(Write(path, "old"));
-    ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0);
-    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    ASSERT_TRUE(MakeOld(path, c.uid, c.gid, c.mode));
     if (c.withAttributes) {
       ASSERT_TRUE(SetAttribute(path, "user.note", "kept"));
       ASSERT_TRUE(SetAttribute(path, "system.posix_acl_access", acl));
@@ -409,7 +415,7 @@ TEST_F(WholeFile, AnOrdinaryUserKeepsWhatTheFileIs) {
     EXPECT_EQ(Inode(path) == inode, c.inPlace);
     EXPECT_EQ(Names(folder, true), std::vector<std::string>{"edit.qvd"});
   }
-  if (skipped) GTEST_SKIP() << "the file system keeps no user attributes or ACLs: that case was not run";
+  if (skipped) GTEST_SKIP() << "the file system keeps no user attributes or ACLs: those cases were not run";
 }
 
 // Replacing one name of a file with several would leave the others on the
