@@ -174,6 +174,23 @@ int AsUser(const std::function<int()>& act, std::vector<gid_t> groups = {}) {
   return WEXITSTATUS(status);
 }
 
+// prefix0, prefix1, ...
+std::string Named(const char* prefix, std::size_t i) {
+  std::string name(prefix);
+  name += std::to_string(i);
+  return name;
+}
+
+// Links, each a name and what it points to; saves go to the first.
+using Links = std::vector<std::pair<std::string, std::string>>;
+
+// `n` links in a row, l0 -> l1 -> ... -> end.qvd.
+Links Chain(std::size_t n) {
+  Links links;
+  for (std::size_t i = 0; i < n; ++i) links.emplace_back(Named("l", i), i + 1 == n ? "end.qvd" : Named("l", i + 1));
+  return links;
+}
+
 int RemoveEntry(const char* path, const struct stat*, int, FTW*) { return ::remove(path); }
 
 class WholeFile : public ::testing::Test {
@@ -229,19 +246,13 @@ class WholeFile : public ::testing::Test {
 // whether it is there yet or not; each relative link is read from its own
 // folder.
 TEST_F(WholeFile, SaveThroughLinksWritesWhereTheChainEnds) {
-  struct Link {
-    std::string name, to;
-  };
   struct Case {
     const char* what;
     std::vector<std::string> folders;
-    std::vector<Link> links;  // the first is saved to
+    Links links;
     std::string written;
     bool existing;
   };
-  std::vector<Link> chain40;
-  for (int i = 0; i < 40; ++i)
-    chain40.push_back({"l" + std::to_string(i), i == 39 ? std::string("end.qvd") : "l" + std::to_string(i + 1)});
   const std::vector<Case> cases = {
       {"to a file not there yet", {"kept"}, {{"edit.qvd", "kept/edit.qvd"}}, "kept/edit.qvd", false},
       {"to an existing file", {"kept"}, {{"edit.qvd", "kept/edit.qvd"}}, "kept/edit.qvd", true},
@@ -251,24 +262,25 @@ TEST_F(WholeFile, SaveThroughLinksWritesWhereTheChainEnds) {
        {{"edit.qvd", "a/first.qvd"}, {"a/first.qvd", "../b/second.qvd"}},
        "b/second.qvd",
        false},
-      {"as many links as the system follows", {}, chain40, "end.qvd", false},
+      {"as many links as the system follows", {}, Chain(40), "end.qvd", false},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    const std::string base = Folder("case" + std::to_string(i)) + '/';
+    const std::string base = Folder(Named("case", i)) + '/';
     for (const std::string& f : c.folders) ASSERT_EQ(::mkdir((base + f).c_str(), 0755), 0);
     // "@/" stands for the case's folder, to make a link absolute.
-    auto to = [&](const Link& l) { return l.to[0] == '@' ? base + l.to.substr(2) : l.to; };
-    for (const Link& l : c.links) ASSERT_EQ(::symlink(to(l).c_str(), (base + l.name).c_str()), 0) << l.name;
+    auto to = [&](const std::string& link) { return link[0] == '@' ? base + link.substr(2) : link; };
+    for (const auto& [name, link] : c.links) ASSERT_EQ(::symlink(to(link).c_str(), (base + name).c_str()), 0) << name;
     if (c.existing) {
       ASSERT_TRUE(Write(base + c.written, "old"));
     }
 
-    const kzp::WholeFileResult saved = Save(base + c.links[0].name);
+    const kzp::WholeFileResult saved = Save(base + c.links[0].first);
     EXPECT_EQ(saved.error, 0) << std::strerror(saved.error);
     EXPECT_TRUE(Holds(base + c.written, kNew));
-    for (const Link& l : c.links) EXPECT_EQ(LinkText(base + l.name), to(l)) << l.name << " is no longer the link it was";
+    for (const auto& [name, link] : c.links)
+      EXPECT_EQ(LinkText(base + name), to(link)) << name << " is no longer the link it was";
     for (const std::string& f : c.folders)
       EXPECT_EQ(Names(base + f, true), Names(base + f, false)) << "something was left in " << f;
     EXPECT_EQ(Names(base, true), Names(base, false)) << "something was left";
@@ -280,21 +292,18 @@ TEST_F(WholeFile, SaveThroughLinksWritesWhereTheChainEnds) {
 TEST_F(WholeFile, SaveThroughALoopOfLinksFailsAndTouchesNothing) {
   struct Case {
     const char* what;
-    std::vector<std::pair<std::string, std::string>> links;  // the first is saved to
+    Links links;
   };
-  std::vector<std::pair<std::string, std::string>> chain41;
-  for (int i = 0; i < 41; ++i)
-    chain41.emplace_back("l" + std::to_string(i), i == 40 ? std::string("end.qvd") : "l" + std::to_string(i + 1));
   const std::vector<Case> cases = {
       {"a link to itself", {{"edit.qvd", "edit.qvd"}}},
       {"two links to each other", {{"edit.qvd", "other.qvd"}, {"other.qvd", "edit.qvd"}}},
       {"a loop through a folder", {{"edit.qvd", "sub/back.qvd"}, {"sub/back.qvd", "../edit.qvd"}}},
-      {"one link more than the system follows", chain41},
+      {"one link more than the system follows", Chain(41)},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    const std::string base = Folder("case" + std::to_string(i)) + '/';
+    const std::string base = Folder(Named("case", i)) + '/';
     ASSERT_EQ(::mkdir((base + "sub").c_str(), 0755), 0);
     for (const auto& [name, to] : c.links) ASSERT_EQ(::symlink(to.c_str(), (base + name).c_str()), 0) << name;
     const std::vector<std::string> before = Names(base, true), beforeSub = Names(base + "sub", true);
@@ -342,7 +351,7 @@ TEST_F(WholeFile, ARootSaveReplacesTheFileAndKeepsWhatItIs) {
       skipped = true;
       continue;
     }
-    const std::string folder = Folder("case" + std::to_string(i));
+    const std::string folder = Folder(Named("case", i));
     const std::string path = folder + "/edit.qvd";
     ASSERT_TRUE(MakeOld(path, c.uid, c.gid, c.mode));
     for (const auto& [name, value] : c.attributes) ASSERT_TRUE(SetAttribute(path, name, value)) << name;
@@ -399,7 +408,7 @@ TEST_F(WholeFile, AnOrdinaryUserKeepsWhatTheFileIs) {
       skipped = true;
       continue;
     }
-    const std::string folder = Folder("case" + std::to_string(i), c.folderMode, c.folderUid, c.folderGid);
+    const std::string folder = Folder(Named("case", i), c.folderMode, c.folderUid, c.folderGid);
     const std::string path = folder + "/edit.qvd";
     ASSERT_TRUE(MakeOld(path, c.uid, c.gid, c.mode));
     if (c.withAttributes) {
