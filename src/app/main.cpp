@@ -5,8 +5,13 @@
 
 #include "app/AppLook.h"
 #include "app/Main.h"
+#include "datafile/WholeFile.h"
 
 int main(int argc, char** argv) {
+  // Before anything is written (Qt's own messages to a redirected stderr
+  // too): a write past the file-size limit then fails instead of ending the
+  // program.
+  kzp::IgnoreFileSizeSignal();
   // High-DPI scaling is always on in Qt 6; fractional scale factors are
   // passed through unrounded.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

@@ -31,6 +31,11 @@ QString Failure(const QString& what, const QString& path, const QString& reason)
   return what + QStringLiteral("\n\n") + QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason;
 }
 
+// The new file has taken the name, but the folder's entry for it may not be
+// on the disk yet: no failure, though a power cut now could undo the save.
+const QString SavedUnsyncedText =
+    QStringLiteral("The file was saved, but the system could not confirm that it is safely on the disk.");
+
 }  // namespace
 
 bool FileCommands::Confirm(const QString& text) const {
@@ -109,12 +114,17 @@ void FileCommands::Btn_TransSave_Action() {
 
   // The new image goes to a temporary file beside the target and replaces it
   // only once it is complete, so a failed save leaves the old file as it was.
-  // Only where the folder refuses that temporary file while the file itself
-  // may be written is the file written in place; a failure there writes the
-  // old bytes back.
+  // Where the old file cannot be replaced without losing what it is (its
+  // owner, attributes, other names) or cannot be replaced at all, a file that
+  // may be written is written in place; a failure there writes the old bytes
+  // back.
   const kzp::WholeFileResult saved =
       kzp::WriteWholeFile(QFile::encodeName(path).constData(), BufferOut.data(), DataFileSize);
-  if (saved) return;
+  if (saved) {
+    if (saved.unsynced != 0)
+      Warn(Failure(SavedUnsyncedText, path, QString::fromLocal8Bit(std::strerror(saved.unsynced))));
+    return;
+  }
   QString reason = QString::fromLocal8Bit(std::strerror(saved.error));
   using OldFile = kzp::WholeFileResult::OldFile;
   if (saved.old == OldFile::Unchanged) reason += QLatin1Char('\n') + OldFileKeptText;

@@ -16,18 +16,35 @@ struct WholeFileResult {
 
   int error = 0;  // errno of the call that failed; 0 when the file was written
   OldFile old = OldFile::None;
+  // errno of the folder's sync after the new file took the name, 0 when it
+  // was synced. The new file is in place either way; a power cut may still
+  // undo it.
+  int unsynced = 0;
 
   explicit operator bool() const { return error == 0; }
 };
 
-// Replaces the file at `path` (through links) with `size` bytes. The bytes go
-// to a temporary file beside it, which takes the old file's permissions and
-// replaces it only once complete, so a failed write leaves the old file as it
-// was. A write-protected file is refused. Only where the folder refuses the
-// temporary file is a writable regular file rewritten in place: its old bytes
-// are kept first and written back when the new ones cannot be written whole.
-// SIGXFSZ is ignored from the first call on, so that a write past the
-// file-size limit fails (EFBIG) instead of ending the program.
+// Replaces the file at `path` with `size` bytes. A link stays a link: the
+// chain is followed to its last name, which is written, whether a file is
+// there yet or not; a loop, or a chain longer than the system follows, fails
+// with ELOOP. The bytes go to a hidden temporary file in that folder, which
+// takes the old file's owner, group, permissions and extended attributes and
+// replaces it only once complete and synced, so a failed write leaves the old
+// file as it was. A write-protected file is refused. The file is rewritten in
+// place instead, its old bytes kept first and written back when the new ones
+// cannot be written whole, where replacing it would lose what it is or cannot
+// be done: it has other names (hard links), its owner, group, mode or an
+// attribute cannot be given to another file, the folder refuses the temporary
+// file, or the name cannot be renamed over (a file mounted on it).
+// SIGXFSZ is ignored from the first call on (see IgnoreFileSizeSignal).
 WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t size);
+
+// Makes a write past the file-size limit fail (EFBIG) instead of ending the
+// program. A handler installed on purpose stays.
+void IgnoreFileSizeSignal();
+
+// Syncs the folder after the rename; tests replace it to see it called, or to
+// make it fail.
+extern int (*SyncFolder)(int fd);
 
 }  // namespace kzp

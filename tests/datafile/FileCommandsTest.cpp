@@ -27,6 +27,7 @@
 #include "datafile/DataFile.h"
 #include "datafile/FileCommands.h"
 #include "datafile/ImagePattern.h"
+#include "datafile/WholeFile.h"
 #include "support/FileTraps.h"
 #include "ui/Dialogs.h"
 
@@ -226,10 +227,13 @@ TEST_F(FileCommandsTest, SaveThatCannotFinishLeavesTheOldFileAndSaysSo) {
 TEST_F(FileCommandsTest, SaveIntoAPlaceThatCannotHoldTheFileSaysSo) {
   const QString missingFolder = Path("no-such-folder/edit.qvd");
   ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.qvd"));
+  ASSERT_TRUE(QFile::link("loop.qvd", Path("loop.qvd")));
   struct Case {
     QString path;
     const char* reason;
-  } cases[] = {{missingFolder, "No such file or directory"}, {Path("folder.qvd"), "Is a directory"}};
+  } cases[] = {{missingFolder, "No such file or directory"},
+               {Path("folder.qvd"), "Is a directory"},
+               {Path("loop.qvd"), "Too many levels of symbolic links"}};
   for (const Case& c : cases) {
     ui_.warnings.clear();
     ui_.path = c.path;
@@ -237,6 +241,27 @@ TEST_F(FileCommandsTest, SaveIntoAPlaceThatCannotHoldTheFileSaysSo) {
     EXPECT_EQ(ui_.warnings, QStringList{SaveFailed(c.path, c.reason, false)});
   }
   EXPECT_TRUE(QFileInfo(Path("folder.qvd")).isDir());
+  EXPECT_EQ(QFile::symLinkTarget(Path("loop.qvd")), Path("loop.qvd"));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+            (QStringList{"folder.qvd", "loop.qvd"}));
+}
+
+// The new file has taken the name when its folder's sync fails: the save is
+// done, and the user is told it may not be safely on the disk yet.
+TEST_F(FileCommandsTest, SaveWhoseFolderCannotBeSyncedSaysTheFileWasSaved) {
+  ui_.path = Path("edit.qvd");
+  ASSERT_TRUE(WriteAll(ui_.path, "old"));
+  const auto sync = kzp::SyncFolder;
+  kzp::SyncFolder = [](int) {
+    errno = EIO;
+    return -1;
+  };
+  cmd_.Btn_TransSave_Action();
+  kzp::SyncFolder = sync;
+  EXPECT_EQ(ui_.warnings, QStringList{"The file was saved, but the system could not confirm that it is safely on "
+                                      "the disk.\n\n" +
+                                      QDir::toNativeSeparators(ui_.path) + "\nInput/output error"});
+  EXPECT_TRUE(ReadAll(ui_.path) == FileOf(Image));
 }
 
 // The folder would take the new file, but the user protected the old one.

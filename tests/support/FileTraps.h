@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kzp::test {
 
@@ -105,35 +106,54 @@ class PermissionBitsBind {
   bool dropped_ = false;
 };
 
-// A disk of `bytes` (a tmpfs) on the folder `dir`, seen only by the calling
-// thread: it is mounted in a mount namespace of the thread's own, which the
-// thread leaves again when the object goes. Mounted() is false where
-// mounting is refused (no privilege, a container that forbids it).
-class SmallDisk {
+// Mounts seen only by the calling thread: it enters a mount namespace of its
+// own, which it leaves again when the object goes, after taking down what
+// was mounted. Mount() is false where mounting is refused (no privilege, a
+// container that forbids it).
+class ThreadMounts {
  public:
-  SmallDisk(std::string dir, std::size_t bytes) : dir_(std::move(dir)) {
+  ThreadMounts() {
     home_ = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
     if (home_ < 0 || ::unshare(CLONE_NEWNS) != 0) return;
     left_ = true;
     // Nothing mounted here may reach the namespace left behind.
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
-    const std::string size = "size=" + std::to_string(bytes);
-    mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) == 0;
+    private_ = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   }
-  ~SmallDisk() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+  ~ThreadMounts() {
+    for (auto on = mounted_.rbegin(); on != mounted_.rend(); ++on) ::umount2(on->c_str(), MNT_DETACH);
     if (left_) ::setns(home_, CLONE_NEWNS);
     if (home_ >= 0) ::close(home_);
   }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
+  ThreadMounts(const ThreadMounts&) = delete;
+  ThreadMounts& operator=(const ThreadMounts&) = delete;
+
+  bool Mount(const char* source, const std::string& on, const char* type, unsigned long flags,
+             const char* options = nullptr) {
+    if (!private_ || ::mount(source, on.c_str(), type, flags, options) != 0) return false;
+    mounted_.push_back(on);
+    return true;
+  }
+
+ private:
+  int home_ = -1;
+  bool left_ = false;
+  bool private_ = false;
+  std::vector<std::string> mounted_;
+};
+
+// A disk of `bytes` (a tmpfs) on the folder `dir`, seen only by the calling
+// thread. Mounted() is false where mounting is refused.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& dir, std::size_t bytes) {
+    const std::string size = "size=" + std::to_string(bytes);
+    mounted_ = mounts_.Mount("tmpfs", dir, "tmpfs", MS_NOSUID | MS_NODEV, size.c_str());
+  }
 
   bool Mounted() const { return mounted_; }
 
  private:
-  std::string dir_;
-  int home_ = -1;
-  bool left_ = false;
+  ThreadMounts mounts_;
   bool mounted_ = false;
 };
 

@@ -1,0 +1,601 @@
+// The whole-file writer on real files, folders, links, owners, attributes
+// and mounts. Cases that need other owners run as root and hand the save to
+// a child process that has become an ordinary user.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <dirent.h>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datafile/WholeFile.h"
+#include "support/FileTraps.h"
+
+namespace {
+
+using OldFile = kzp::WholeFileResult::OldFile;
+
+// The ordinary user the children become, its group, a group it may be given
+// besides, and an owner that is neither it nor root.
+constexpr uid_t kUser = 4321;
+constexpr gid_t kUserGroup = 65534;
+constexpr gid_t kShared = 4322;
+constexpr uid_t kOther = 1234;
+
+const std::string kNew = [] {
+  std::string bytes(5000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 256);
+  return bytes;
+}();
+
+kzp::WholeFileResult Save(const std::string& path) { return kzp::WriteWholeFile(path.c_str(), kNew.data(), kNew.size()); }
+
+bool Write(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  return ::close(fd) == 0 && written;
+}
+
+std::optional<std::string> Read(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = ::read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(n));
+  ::close(fd);
+  return bytes;
+}
+
+// Whether the file at `path` holds `bytes`; says briefly what it holds when
+// not.
+::testing::AssertionResult Holds(const std::string& path, const std::string& bytes) {
+  const std::optional<std::string> now = Read(path);
+  if (now == bytes) return ::testing::AssertionSuccess();
+  if (!now) return ::testing::AssertionFailure() << path << " cannot be read";
+  return ::testing::AssertionFailure() << path << " holds " << now->size() << " other bytes"
+                                       << (now->size() < 20 ? ": \"" + *now + '"' : std::string());
+}
+
+std::optional<std::string> LinkText(const std::string& path) {
+  char text[4096];
+  const ssize_t n = ::readlink(path.c_str(), text, sizeof text);
+  if (n < 0) return std::nullopt;
+  return std::string(text, static_cast<std::size_t>(n));
+}
+
+// The names in a folder, sorted; those with a leading dot only when asked.
+std::vector<std::string> Names(const std::string& folder, bool hidden) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return {"<cannot list>"};
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == ".." || (!hidden && name[0] == '.')) continue;
+    names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What a save must keep of a file, apart from its bytes.
+struct Kept {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  mode_t mode = 0;
+  nlink_t links = 0;
+  std::map<std::string, std::string> attributes;
+  bool operator==(const Kept&) const = default;
+};
+
+void PrintTo(const Kept& k, std::ostream* os) {
+  *os << "owner " << k.uid << ':' << k.gid << " mode " << std::oct << k.mode << std::dec << " links " << k.links;
+  for (const auto& [name, value] : k.attributes) *os << ' ' << name << '(' << value.size() << " bytes)";
+}
+
+Kept Describe(const std::string& path) {
+  Kept k;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return k;
+  k = {st.st_uid, st.st_gid, st.st_mode & 07777, st.st_nlink, {}};
+  char names[65536], value[65536];
+  const ssize_t n = ::llistxattr(path.c_str(), names, sizeof names);
+  for (ssize_t at = 0; at < n; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    const ssize_t size = ::lgetxattr(path.c_str(), names + at, value, sizeof value);
+    k.attributes[names + at] = size < 0 ? "<unreadable>" : std::string(value, static_cast<std::size_t>(size));
+  }
+  return k;
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A POSIX ACL as the kernel keeps it in system.posix_acl_access or
+// system.posix_acl_default: a version, then (tag, permissions, id) entries
+// in tag order.
+struct AclEntry {
+  std::uint16_t tag, perm;
+  std::uint32_t id;
+};
+enum : std::uint16_t { kUserObj = 0x01, kNamedUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOtherEntry = 0x20 };
+constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+
+std::string Acl(std::initializer_list<AclEntry> entries) {
+  std::string blob(4, '\0');
+  const std::uint32_t version = 2;
+  std::memcpy(blob.data(), &version, 4);
+  for (const AclEntry& e : entries) blob.append(reinterpret_cast<const char*>(&e), sizeof e);
+  return blob;
+}
+
+// An ACL that lets the owner and `user` read and write, the group read.
+std::string SharedAcl(uid_t user) {
+  return Acl({{kUserObj, 6, kNoId}, {kNamedUser, 6, user}, {kGroupObj, 4, kNoId}, {kMask, 6, kNoId}, {kOtherEntry, 0, kNoId}});
+}
+
+bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
+  return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+// Runs `act` in a child process that has become the ordinary user kUser
+// (group kUserGroup, and `groups` besides). Its exit status: what `act`
+// returned, 255 when the child could not become that user, -1 when it did
+// not exit.
+int AsUser(const std::function<int()>& act, std::vector<gid_t> groups = {}) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(kUserGroup, kUserGroup, kUserGroup) != 0 ||
+        ::setresuid(kUser, kUser, kUser) != 0)
+      ::_exit(255);
+    ::_exit(act());
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// prefix0, prefix1, ...
+std::string Named(const char* prefix, std::size_t i) {
+  std::string name(prefix);
+  name += std::to_string(i);
+  return name;
+}
+
+// Links, each a name and what it points to; saves go to the first.
+using Links = std::vector<std::pair<std::string, std::string>>;
+
+// `n` links in a row, l0 -> l1 -> ... -> end.qvd.
+Links Chain(std::size_t n) {
+  Links links;
+  for (std::size_t i = 0; i < n; ++i) links.emplace_back(Named("l", i), i + 1 == n ? "end.qvd" : Named("l", i + 1));
+  return links;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, FTW*) { return ::remove(path); }
+
+class WholeFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir();
+    if (pattern.empty() || pattern.back() != '/') pattern += '/';
+    pattern += "kzp-wholefile-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    // The children's ordinary user must reach the files inside.
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) ::nftw(dir_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + '/' + name; }
+
+  // A folder in the test's own; an owner or group of -1 stays the creator's.
+  std::string Folder(const std::string& name, mode_t mode = 0755, uid_t uid = static_cast<uid_t>(-1),
+                     gid_t gid = static_cast<gid_t>(-1)) {
+    const std::string path = Path(name);
+    EXPECT_EQ(::mkdir(path.c_str(), 0700), 0) << name;
+    EXPECT_EQ(::chown(path.c_str(), uid, gid), 0) << name;
+    EXPECT_EQ(::chmod(path.c_str(), mode), 0) << name;
+    return path;
+  }
+
+  // Whether the file system under test keeps user attributes and ACLs.
+  bool KeepsAttributes() {
+    const std::string probe = Path(".probe");
+    const bool kept = Write(probe, "") && SetAttribute(probe, "user.probe", "1") &&
+                      SetAttribute(probe, "system.posix_acl_access",
+                                   Acl({{kUserObj, 6, kNoId}, {kGroupObj, 4, kNoId}, {kOtherEntry, 4, kNoId}}));
+    ::unlink(probe.c_str());
+    return kept;
+  }
+
+  // A file holding "old" of that owner, group and mode.
+  static bool MakeOld(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
+    return Write(path, "old") && ::chown(path.c_str(), uid, gid) == 0 && ::chmod(path.c_str(), mode) == 0;
+  }
+
+  static bool Root() { return ::geteuid() == 0; }
+
+  std::string dir_;
+};
+
+// ---- Links ----
+
+// A link stays a link, and the file at the end of its chain is written,
+// whether it is there yet or not; each relative link is read from its own
+// folder.
+TEST_F(WholeFile, SaveThroughLinksWritesWhereTheChainEnds) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> folders;
+    Links links;
+    std::string written;
+    bool existing;
+  };
+  const std::vector<Case> cases = {
+      {"to a file not there yet", {"kept"}, {{"edit.qvd", "kept/edit.qvd"}}, "kept/edit.qvd", false},
+      {"to an existing file", {"kept"}, {{"edit.qvd", "kept/edit.qvd"}}, "kept/edit.qvd", true},
+      {"absolute, to a file not there yet", {"kept"}, {{"edit.qvd", "@/kept/abs.qvd"}}, "kept/abs.qvd", false},
+      {"a chain through folders",
+       {"a", "b"},
+       {{"edit.qvd", "a/first.qvd"}, {"a/first.qvd", "../b/second.qvd"}},
+       "b/second.qvd",
+       false},
+      {"as many links as the system follows", {}, Chain(40), "end.qvd", false},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string base = Folder(Named("case", i)) + '/';
+    for (const std::string& f : c.folders) ASSERT_EQ(::mkdir((base + f).c_str(), 0755), 0);
+    // "@/" stands for the case's folder, to make a link absolute.
+    auto to = [&](const std::string& link) { return link[0] == '@' ? base + link.substr(2) : link; };
+    for (const auto& [name, link] : c.links) ASSERT_EQ(::symlink(to(link).c_str(), (base + name).c_str()), 0) << name;
+    if (c.existing) {
+      ASSERT_TRUE(Write(base + c.written, "old"));
+    }
+
+    const kzp::WholeFileResult saved = Save(base + c.links[0].first);
+    EXPECT_EQ(saved.error, 0) << std::strerror(saved.error);
+    EXPECT_TRUE(Holds(base + c.written, kNew));
+    for (const auto& [name, link] : c.links)
+      EXPECT_EQ(LinkText(base + name), to(link)) << name << " is no longer the link it was";
+    for (const std::string& f : c.folders)
+      EXPECT_EQ(Names(base + f, true), Names(base + f, false)) << "something was left in " << f;
+    EXPECT_EQ(Names(base, true), Names(base, false)) << "something was left";
+  }
+}
+
+// A loop, or a chain longer than the system follows: nothing is created and
+// no link is replaced.
+TEST_F(WholeFile, SaveThroughALoopOfLinksFailsAndTouchesNothing) {
+  struct Case {
+    const char* what;
+    Links links;
+  };
+  const std::vector<Case> cases = {
+      {"a link to itself", {{"edit.qvd", "edit.qvd"}}},
+      {"two links to each other", {{"edit.qvd", "other.qvd"}, {"other.qvd", "edit.qvd"}}},
+      {"a loop through a folder", {{"edit.qvd", "sub/back.qvd"}, {"sub/back.qvd", "../edit.qvd"}}},
+      {"one link more than the system follows", Chain(41)},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string base = Folder(Named("case", i)) + '/';
+    ASSERT_EQ(::mkdir((base + "sub").c_str(), 0755), 0);
+    for (const auto& [name, to] : c.links) ASSERT_EQ(::symlink(to.c_str(), (base + name).c_str()), 0) << name;
+    const std::vector<std::string> before = Names(base, true), beforeSub = Names(base + "sub", true);
+
+    const kzp::WholeFileResult saved = Save(base + c.links[0].first);
+    EXPECT_EQ(saved.error, ELOOP) << std::strerror(saved.error);
+    EXPECT_EQ(saved.old, OldFile::None);
+    EXPECT_EQ(Names(base, true), before);
+    EXPECT_EQ(Names(base + "sub", true), beforeSub);
+    for (const auto& [name, to] : c.links) EXPECT_EQ(LinkText(base + name), to) << name;
+  }
+}
+
+// ---- What the file is ----
+
+// Root can give the new file everything the old one had, so it replaces it
+// whole: owner, group, set-id bits, attributes and ACLs are those of the
+// old file, and nothing the folder would give a new file is added.
+TEST_F(WholeFile, ARootSaveReplacesTheFileAndKeepsWhatItIs) {
+  if (!Root()) GTEST_SKIP() << "giving files to other owners needs root";
+  const bool attributes = KeepsAttributes();
+  const std::string acl = SharedAcl(kUser);
+  // Gives every file created in the folder an ACL of its own.
+  const std::string folderDefault =
+      Acl({{kUserObj, 7, kNoId}, {kNamedUser, 7, kUser}, {kGroupObj, 5, kNoId}, {kMask, 7, kNoId}, {kOtherEntry, 5, kNoId}});
+  struct Case {
+    const char* what;
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    std::vector<std::pair<const char*, std::string>> attributes;
+    bool folderAcl;
+  } cases[] = {
+      {"another owner's set-group-id file", kOther, kShared, 02750, {}, false},
+      {"a set-user-id file of another owner", kUser, kUserGroup, 04755, {}, false},
+      {"user attributes, one of them empty", 0, 0, 0640, {{"user.note", "kept"}, {"user.empty", ""}}, false},
+      {"an ACL", kOther, kShared, 0660, {{"system.posix_acl_access", acl}}, false},
+      {"no ACL in a folder that gives new files one", 0, 0, 0644, {}, true},
+  };
+  bool skipped = false;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    if ((c.folderAcl || !c.attributes.empty()) && !attributes) {
+      skipped = true;
+      continue;
+    }
+    const std::string folder = Folder(Named("case", i));
+    const std::string path = folder + "/edit.qvd";
+    ASSERT_TRUE(MakeOld(path, c.uid, c.gid, c.mode));
+    for (const auto& [name, value] : c.attributes) ASSERT_TRUE(SetAttribute(path, name, value)) << name;
+    if (c.folderAcl) {
+      ASSERT_TRUE(SetAttribute(folder, "system.posix_acl_default", folderDefault));
+    }
+    const Kept before = Describe(path);
+    const ino_t inode = Inode(path);
+
+    const kzp::WholeFileResult saved = Save(path);
+    EXPECT_EQ(saved.error, 0) << std::strerror(saved.error);
+    EXPECT_EQ(saved.unsynced, 0);
+    EXPECT_TRUE(Holds(path, kNew));
+    EXPECT_EQ(Describe(path), before);
+    EXPECT_NE(Inode(path), inode) << "written in place, though nothing kept it from being replaced";
+    EXPECT_EQ(Names(folder, true), std::vector<std::string>{"edit.qvd"});
+  }
+  if (skipped) GTEST_SKIP() << "the file system keeps no user attributes or ACLs: those cases were not run";
+}
+
+// An ordinary user may write a file it cannot give away: another owner's
+// file it may write through its group, or its own file of a group it is not
+// in. That file is written in place and stays what it was; the user's own
+// file, which it can give everything, is replaced with its attributes.
+TEST_F(WholeFile, AnOrdinaryUserKeepsWhatTheFileIs) {
+  if (!Root()) GTEST_SKIP() << "setting up other owners' files needs root";
+  const bool attributes = KeepsAttributes();
+  const std::string acl = SharedAcl(kOther);
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderUid;
+    gid_t folderGid;
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    std::vector<gid_t> groups;  // the user's groups besides its own
+    bool withAttributes;
+    bool inPlace;
+  } cases[] = {
+      {"another owner's group-writable file in a shared sticky folder", 01777, 0, 0, kOther, kShared, 0664,
+       {kShared}, false, true},
+      {"another owner's group-writable file in a group's folder", 02775, 0, kShared, kOther, kShared, 0664,
+       {kShared}, false, true},
+      {"its own file of a group it is not in", 0755, kUser, kUserGroup, kUser, kShared, 0644, {}, false, true},
+      {"its own file with a user attribute and an ACL", 0755, kUser, kUserGroup, kUser, kUserGroup, 0660, {}, true,
+       false},
+  };
+  bool skipped = false;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    if (c.withAttributes && !attributes) {
+      skipped = true;
+      continue;
+    }
+    const std::string folder = Folder(Named("case", i), c.folderMode, c.folderUid, c.folderGid);
+    const std::string path = folder + "/edit.qvd";
+    ASSERT_TRUE(MakeOld(path, c.uid, c.gid, c.mode));
+    if (c.withAttributes) {
+      ASSERT_TRUE(SetAttribute(path, "user.note", "kept"));
+      ASSERT_TRUE(SetAttribute(path, "system.posix_acl_access", acl));
+    }
+    const Kept before = Describe(path);
+    const ino_t inode = Inode(path);
+
+    EXPECT_EQ(AsUser([&] { return Save(path).error; }, c.groups), 0);
+    EXPECT_TRUE(Holds(path, kNew));
+    EXPECT_EQ(Describe(path), before);
+    EXPECT_EQ(Inode(path) == inode, c.inPlace);
+    EXPECT_EQ(Names(folder, true), std::vector<std::string>{"edit.qvd"});
+  }
+  if (skipped) GTEST_SKIP() << "the file system keeps no user attributes or ACLs: those cases were not run";
+}
+
+// Replacing one name of a file with several would leave the others on the
+// old bytes.
+TEST_F(WholeFile, SaveOfAFileWithAnotherNameChangesBothNames) {
+  const std::string path = Path("edit.qvd"), other = Path("copy.qvd");
+  ASSERT_TRUE(Write(path, "old"));
+  ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+
+  const kzp::WholeFileResult saved = Save(path);
+  EXPECT_EQ(saved.error, 0) << std::strerror(saved.error);
+  EXPECT_TRUE(Holds(path, kNew));
+  EXPECT_TRUE(Holds(other, kNew));
+  EXPECT_EQ(Inode(path), Inode(other));
+  EXPECT_EQ(Describe(path).links, 2u);
+  EXPECT_EQ(Names(dir_, true), (std::vector<std::string>{"copy.qvd", "edit.qvd"}));
+}
+
+// A file mounted over the name: the rename is refused (EBUSY), and the file
+// the name shows is written in place.
+TEST_F(WholeFile, SaveOverAFileMountedOnTheNameWritesInPlace) {
+  const std::string path = Path("edit.qvd"), cover = Path("cover.qvd");
+  ASSERT_TRUE(Write(path, "under"));
+  ASSERT_TRUE(Write(cover, "old"));
+  kzp::test::ThreadMounts mounts;
+  if (!mounts.Mount(cover.c_str(), path, nullptr, MS_BIND)) GTEST_SKIP() << "a file cannot be mounted here";
+  ASSERT_TRUE(Holds(path, "old"));
+
+  const kzp::WholeFileResult saved = Save(path);
+  EXPECT_EQ(saved.error, 0) << std::strerror(saved.error);
+  EXPECT_TRUE(Holds(path, kNew));
+  EXPECT_TRUE(Holds(cover, kNew));
+  EXPECT_EQ(Names(dir_, true), (std::vector<std::string>{"cover.qvd", "edit.qvd"}));
+}
+
+// ---- Names ----
+
+// The temporary file's name does not grow with the target's, so the longest
+// names the system takes are saved, new or over an old file; a failed save
+// leaves nothing beside.
+TEST_F(WholeFile, AnyNameTheSystemTakesCanBeSaved) {
+  struct rlimit unlimited {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  for (std::size_t length : {247u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".qvd";
+    SCOPED_TRACE(length);
+    for (bool existing : {false, true}) {
+      if (existing) {
+        ASSERT_TRUE(Write(Path(name), "old"));
+      }
+      kzp::WholeFileResult saved = Save(Path(name));
+      EXPECT_EQ(saved.error, 0) << std::strerror(saved.error);
+      EXPECT_TRUE(Holds(Path(name), kNew));
+      EXPECT_EQ(Names(dir_, true), std::vector<std::string>{name});
+    }
+    // Writing fails halfway, as on a full disk.
+    struct rlimit small = unlimited;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ASSERT_TRUE(Write(Path(name), "old"));
+    const kzp::WholeFileResult saved = Save(Path(name));
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_EQ(saved.error, EFBIG);
+    EXPECT_TRUE(Holds(Path(name), "old"));
+    EXPECT_EQ(Names(dir_, true), std::vector<std::string>{name});
+    ::unlink(Path(name).c_str());
+  }
+}
+
+// A save cut off by a crash may leave its temporary file, but a plain
+// listing does not show it.
+TEST_F(WholeFile, ASaveCutOffLeavesNothingAPlainListingShows) {
+  const std::string path = Path("keep.qvd");
+  ASSERT_TRUE(Write(path, "old"));
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The crash: the program ends at the first write past the limit.
+    std::signal(SIGXFSZ, [](int) { ::_exit(42); });
+    struct rlimit small {};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Save(path);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << "the save was not cut off";
+  EXPECT_TRUE(Holds(path, "old"));
+  EXPECT_EQ(Names(dir_, false), std::vector<std::string>{"keep.qvd"});
+  EXPECT_EQ(Names(dir_, true).size(), 2u) << "the cut-off save left no temporary file: nothing was tested";
+}
+
+// ---- Syncing ----
+
+struct FolderSync {
+  static inline int calls = 0;
+  static inline int fail = 0;  // errno to fail with, 0: sync
+  static inline std::string target;
+  static inline std::optional<std::string> targetAtSync;
+  static inline ino_t syncedInode = 0;
+
+  static int Sync(int fd) {
+    ++calls;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) syncedInode = st.st_ino;
+    targetAtSync = Read(target);
+    if (fail == 0) return ::fsync(fd);
+    errno = fail;
+    return -1;
+  }
+};
+
+// Once the new file has the name, its folder is synced; when that fails the
+// save is still done, and says so.
+TEST_F(WholeFile, TheFolderIsSyncedOnceTheNewFileHasTheName) {
+  const auto real = kzp::SyncFolder;
+  kzp::SyncFolder = FolderSync::Sync;
+  FolderSync::target = Path("edit.qvd");
+  for (int fail : {0, EIO}) {
+    SCOPED_TRACE(fail);
+    FolderSync::calls = 0;
+    FolderSync::fail = fail;
+    ASSERT_TRUE(Write(FolderSync::target, "old"));
+    const kzp::WholeFileResult saved = Save(FolderSync::target);
+    EXPECT_EQ(saved.error, 0);
+    EXPECT_EQ(saved.unsynced, fail);
+    EXPECT_EQ(FolderSync::calls, 1);
+    EXPECT_EQ(FolderSync::syncedInode, Inode(dir_));
+    EXPECT_TRUE(FolderSync::targetAtSync == kNew) << "the folder was synced before the new file had the name";
+    EXPECT_TRUE(Holds(FolderSync::target, kNew));
+    EXPECT_EQ(Names(dir_, true), std::vector<std::string>{"edit.qvd"});
+  }
+  kzp::SyncFolder = real;
+}
+
+// A folder the user may write but not read cannot be opened for its sync;
+// the save is done all the same.
+TEST_F(WholeFile, AFolderThatCannotBeOpenedDoesNotUndoASave) {
+  if (!Root()) GTEST_SKIP() << "needs an ordinary user to make the folder unreadable to";
+  const std::string folder = Folder("hidden", 0333, kUser, kUserGroup);
+  const std::string path = folder + "/edit.qvd";
+  ASSERT_TRUE(Write(path, "old"));
+  ASSERT_EQ(::chown(path.c_str(), kUser, kUserGroup), 0);
+  EXPECT_EQ(AsUser([&] {
+              const kzp::WholeFileResult saved = Save(path);
+              if (::open(folder.c_str(), O_RDONLY | O_DIRECTORY) >= 0) return 100;  // nothing tested
+              return saved.error != 0 ? saved.error : saved.unsynced != 0 ? 101 : 0;
+            }),
+            0);
+  EXPECT_TRUE(Holds(path, kNew));
+  EXPECT_EQ(Names(folder, true), std::vector<std::string>{"edit.qvd"});
+}
+
+// ---- The file-size signal ----
+
+TEST(FileSizeSignal, IsIgnoredUnlessAHandlerIsInstalled) {
+  struct sigaction saved {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &saved), 0);
+  std::signal(SIGXFSZ, SIG_DFL);
+  kzp::IgnoreFileSizeSignal();
+  struct sigaction now {};
+  ::sigaction(SIGXFSZ, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+
+  void (*handler)(int) = [](int) {};
+  std::signal(SIGXFSZ, handler);
+  kzp::IgnoreFileSizeSignal();
+  ::sigaction(SIGXFSZ, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, handler);
+  ::sigaction(SIGXFSZ, &saved, nullptr);
+}
+
+}  // namespace
