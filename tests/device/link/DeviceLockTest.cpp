@@ -167,16 +167,6 @@ class InUseTest : public LinkTest {
   void LetGo() { other = DeviceLock(); }
   // Whether the engine holds the controller at this moment.
   bool EngineHolds() { return DeviceLock::Try(sim.path).Busy(); }
-  // Makes the simulator an update-mode controller with an accepted file.
-  void ReadyForUpdate(int lines) {
-    sim.mode = sim::Mode::Update;
-    Connect();
-    host.firmwarePath = WriteTempFile("update.qvf", FirmwareBytes(lines));
-    engine.Btn_TransOpenF_Action();
-    ASSERT_TRUE(engine.State().EnBtnUpdate);
-    sim.Forget();
-    host.log.clear();
-  }
 
   TempFolder temp;
   DeviceLock other;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FirmwareFiles.h"
 #include "device/link/Busy.h"
 #include "device/link/TransferEngine.h"
 #include "model/Module1.h"
@@ -72,6 +73,18 @@ class LinkTest : public ::testing::Test {
   // simulator and the host then forget it.
   void Connect() {
     engine.Tmr_Connect_Action();
+    sim.Forget();
+    host.log.clear();
+  }
+  // A controller in update mode and an accepted firmware file of `lines`
+  // lines, so that UPDATE may start; the simulator and the host then forget
+  // it. The file goes to the test's folder: the test keeps a TempFolder.
+  void ReadyForUpdate(int lines) {
+    sim.mode = sim::Mode::Update;
+    Connect();
+    host.firmwarePath = WriteTempFile("update.qvf", FirmwareBytes(lines));
+    engine.Btn_TransOpenF_Action();
+    ASSERT_TRUE(engine.State().EnBtnUpdate);
     sim.Forget();
     host.log.clear();
   }

@@ -15,16 +15,6 @@ namespace {
 class StrayReportTest : public LinkTest {
  protected:
   TempFolder temp;
-  // Reads a firmware file of `lines` lines with the controller in update mode.
-  void AcceptFirmware(int lines) {
-    sim.mode = sim::Mode::Update;
-    Connect();
-    host.firmwarePath = WriteTempFile("stray.qvf", FirmwareBytes(lines));
-    engine.Btn_TransOpenF_Action();
-    ASSERT_TRUE(engine.State().EnBtnUpdate);
-    sim.Forget();
-    host.log.clear();
-  }
   // Write indexes before which the queue was drained.
   std::set<int> DrainedBefore() const {
     std::set<int> at;
@@ -76,7 +66,7 @@ TEST_F(StrayReportTest, TheQueueIsDrainedBeforeEveryRequestThatExpectsAnAnswer) 
 }
 
 TEST_F(StrayReportTest, UpdateDrainsBeforeEveryLineAndEveryProgressReport) {
-  AcceptFirmware(6);
+  ReadyForUpdate(6);
   engine.Btn_TransUpdate_Action();
   ASSERT_EQ(sim.writes.size(), 6u + 5u);
   EXPECT_EQ(DrainedBefore().size(), sim.writes.size());
@@ -121,7 +111,7 @@ TEST_F(StrayReportTest, DumpWithStraysCompletesWithTheSameWire) {
 }
 
 TEST_F(StrayReportTest, UpdateWithStraysCompletes) {
-  AcceptFirmware(300);
+  ReadyForUpdate(300);
   sim.strayAfterEvery = 100;
   engine.Btn_TransUpdate_Action();
   EXPECT_EQ(sim.firmwareLines.size(), 300u);
