@@ -26,6 +26,7 @@
 
 #include "datafile/WholeFile.h"
 #include "support/FileTraps.h"
+#include "support/OtherUser.h"
 
 namespace {
 
@@ -157,21 +158,10 @@ bool SetAttribute(const std::string& path, const char* name, const std::string& 
   return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
 }
 
-// Runs `act` in a child process that has become the ordinary user kUser
-// (group kUserGroup, and `groups` besides). Its exit status: what `act`
-// returned, 255 when the child could not become that user, -1 when it did
-// not exit.
-int AsUser(const std::function<int()>& act, std::vector<gid_t> groups = {}) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(kUserGroup, kUserGroup, kUserGroup) != 0 ||
-        ::setresuid(kUser, kUser, kUser) != 0)
-      ::_exit(255);
-    ::_exit(act());
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+// Runs `act` as the ordinary user kUser (group kUserGroup, and `groups`
+// besides); see RunAs.
+int AsUser(const std::function<int()>& act, const std::vector<gid_t>& groups = {}) {
+  return kzp::test::RunAs(kUser, kUserGroup, act, groups);
 }
 
 // prefix0, prefix1, ...

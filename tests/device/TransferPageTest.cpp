@@ -27,6 +27,7 @@
 #include "model/Defaults.h"
 #include "model/Module1.h"
 #include "model/Titles.h"
+#include "support/Reports.h"
 #include "support/SimController.h"
 #include "ui/BevelButton.h"
 #include "ui/Dialogs.h"
@@ -46,12 +47,7 @@ const QColor kLitBack = QColor(0x00, 0x80, 0xFF);
 const QColor kUnlitText = QColor(0x3F, 0x3F, 0x3F);
 const QColor kUnlitBack = QColor(0x00, 0x00, 0x00);
 
-Report Payload(std::initializer_list<std::uint8_t> bytes) {
-  Report r{};
-  std::size_t i = 1;
-  for (std::uint8_t b : bytes) r[i++] = b;
-  return r;
-}
+using sim::MakeReport;
 
 QRect RectIn(const QWidget* w, const QWidget* ancestor) { return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size()); }
 
@@ -505,8 +501,8 @@ TEST_F(TransferPageTest, ADumpToAControllerThatFallsSilentSaysItFailed) {
   // A second's worth of unanswered reports after the last answer, the
   // halves of the record then under way, then the release and the reset.
   ASSERT_EQ(sim.writes.size(), 40u + 10u + 2u + 2u);
-  EXPECT_EQ(sim.writes[52], Payload({0xF1, 0x0B, 0xF7}));
-  EXPECT_EQ(sim.writes[53], Payload({0xF1, 0x7F, 0xF7}));
+  EXPECT_EQ(sim.writes[52], MakeReport({0xF1, 0x0B, 0xF7}));
+  EXPECT_EQ(sim.writes[53], MakeReport({0xF1, 0x7F, 0xF7}));
   EXPECT_EQ(sim.releases, 1);
   EXPECT_TRUE(page->Rr_Trans2()->isEnabled());
   EXPECT_EQ(page->Tmr_Connect()->GetMode(), Timer::Mode::Multiple);
@@ -605,9 +601,9 @@ TEST_F(TransferPageTest, ControlCommandsSendTheirReportOnlyToAConnectedControlle
     const char* name;
     std::function<void(Ctn_Trn&)> send;
     Report report;
-  } cases[] = {{"reset", [](Ctn_Trn& t) { t.SendRst(); }, Payload({0xF1, 0x7F, 0xF7})},
-               {"hold", [](Ctn_Trn& t) { t.SendHld(); }, Payload({0xF1, 0x0A, 0xF7})},
-               {"release", [](Ctn_Trn& t) { t.SendRls(); }, Payload({0xF1, 0x0B, 0xF7})}};
+  } cases[] = {{"reset", [](Ctn_Trn& t) { t.SendRst(); }, MakeReport({0xF1, 0x7F, 0xF7})},
+               {"hold", [](Ctn_Trn& t) { t.SendHld(); }, MakeReport({0xF1, 0x0A, 0xF7})},
+               {"release", [](Ctn_Trn& t) { t.SendRls(); }, MakeReport({0xF1, 0x0B, 0xF7})}};
   StopThePoll();
   sim.attached = true;
   for (const Case& c : cases) {
@@ -628,7 +624,7 @@ TEST_F(TransferPageTest, ControlCommandsSendTheirReportOnlyToAConnectedControlle
   page->RecallPst(5, 900);
   page->RecallPst(0, 0);
   ASSERT_EQ(sim.writes.size(), 2u);
-  EXPECT_EQ(sim.writes[0], Payload({0xF4, 0x09, 0x02, 0x77, 0x04, 0xF7}));
+  EXPECT_EQ(sim.writes[0], MakeReport({0xF4, 0x09, 0x02, 0x77, 0x04, 0xF7}));
   EXPECT_EQ(sim.writes[1], sim.writes[0]);
 }
 

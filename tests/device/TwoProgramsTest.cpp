@@ -25,6 +25,7 @@
 #include "device/link/DeviceLock.h"
 #include "model/Module1.h"
 #include "support/ChildProcess.h"
+#include "support/Reports.h"
 #include "support/SimServer.h"
 #include "support/SimWire.h"
 
@@ -51,15 +52,9 @@ std::string FindProgram(const std::string& name) {
   return {};
 }
 
-Report Payload(std::initializer_list<std::uint8_t> bytes) {
-  Report r{};
-  std::size_t i = 1;
-  for (std::uint8_t b : bytes) r[i++] = b;
-  return r;
-}
-const Report Identify = Payload({0xF1, 0x00, 0xF7});
-const Report Hold = Payload({0xF1, 0x0A, 0xF7});
-const Report Release = Payload({0xF1, 0x0B, 0xF7});
+using sim::Hold;
+using sim::Identify;
+using sim::Release;
 
 bool Is(const ServedEvent& e, pid_t pid, ServedEvent::Kind kind) { return e.pid == pid && e.kind == kind; }
 
@@ -234,13 +229,7 @@ TEST_F(TwoProgramsTest, TheSecondProgramWaitsOutTheFirstsLoadAndItsDeath) {
   const std::size_t release = *FindWrite(events, a, hold, [](const Report& r) { return r == Release; });
 
   // The first's load went out whole and in order.
-  std::vector<Report> expected{Hold};
-  ForEachHalf([&](int j, int k, int h) {
-    expected.push_back(h == 0 ? Payload({0xF2, 0x0C, static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(k / 256),
-                                         static_cast<std::uint8_t>(k % 256), 0xF7})
-                              : Payload({0xF2, 0x06, 0xF7}));
-  });
-  expected.push_back(Release);
+  const std::vector<Report> expected = sim::WholeLoad();
   std::vector<Report> wrote;
   int secondWrites = 0, secondOpens = 0;
   for (std::size_t i = hold; i <= release; ++i) {

@@ -31,12 +31,16 @@ void RemoveLockFolder() {
 
 }  // namespace
 
+std::string NewTempFolder(const std::string& prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder " + pattern);
+  return pattern;
+}
+
 const std::string& PrivateLockFolder() {
   if (lockFolder.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kzp4-locks-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a lock folder in " + pattern);
-    lockFolder = pattern;
+    lockFolder = NewTempFolder("kzp4-locks-");
     lockFolderOwner = ::getpid();
     std::atexit(RemoveLockFolder);
   }

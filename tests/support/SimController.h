@@ -169,6 +169,10 @@ class SimController final : public HidPort {
   int pendingHalves_ = 0, nextHalf_ = 0;
 };
 
+// A new empty folder `<TMPDIR or /tmp>/<prefix>XXXXXX`; throws where none
+// can be made.
+std::string NewTempFolder(const std::string& prefix);
+
 // A folder for the controllers' locks of this test process's own, made at
 // the first call and taken away when the process ends: tests run side by
 // side never contend for one lock, and none leaves files in the system's

@@ -64,10 +64,7 @@ struct SimServer::Client {
 
 SimServer::SimServer(int answerDelayMs) : answerDelayMs_(answerDelayMs), devicePath_(NewDevicePath()) {
   sim_.path = devicePath_;
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kzp4-sim-XXXXXX";
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder in " + pattern);
-  folder_ = pattern;
+  folder_ = NewTempFolder("kzp4-sim-");
   socketPath_ = folder_ + "/controller";
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -169,13 +166,8 @@ void SimServer::Serve(Client& c) {
   const auto handle = c.handles.find(q->handle);
   HidDevice* dev = handle == c.handles.end() ? nullptr : handle->second.get();
   auto event = [&](ServedEvent::Kind kind, int id) {
-    ServedEvent e;
-    e.kind = kind;
-    e.client = c.id;
-    e.pid = c.pid;
-    e.handle = id;
+    ServedEvent& e = Log(c, kind, id);
     if (kind == ServedEvent::Kind::Write) std::memcpy(e.report.data(), q->data, std::min<std::size_t>(q->size, ReportSize));
-    events_.push_back(e);
   };
   switch (q->op) {
     case wire::Op::Enumerate: {
@@ -241,6 +233,15 @@ void SimServer::Serve(Client& c) {
   SendReply(c.fd, *r);
 }
 
+ServedEvent& SimServer::Log(const Client& c, ServedEvent::Kind kind, int handle) {
+  ServedEvent& e = events_.emplace_back();
+  e.kind = kind;
+  e.client = c.id;
+  e.pid = c.pid;
+  e.handle = handle;
+  return e;
+}
+
 void SimServer::Finish(Client& c, PendingRead& read, std::int64_t nowUs) {
   if (nowUs < read.earliestUs) return;
   const auto handle = c.handles.find(read.handle);
@@ -258,12 +259,7 @@ void SimServer::Drop(Client& c) {
   if (c.gone) return;
   for (auto& [id, dev] : c.handles) {
     dev.reset();
-    ServedEvent e;
-    e.kind = ServedEvent::Kind::Close;
-    e.client = c.id;
-    e.pid = c.pid;
-    e.handle = id;
-    events_.push_back(e);
+    Log(c, ServedEvent::Kind::Close, id);
   }
   c.handles.clear();
   c.read.active = false;

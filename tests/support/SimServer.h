@@ -62,6 +62,8 @@ class SimServer {
   void Serve(Client& c);
   void Finish(Client& c, PendingRead& r, std::int64_t nowUs);
   void Drop(Client& c);
+  // Adds what client `c` did with `handle` to the log.
+  ServedEvent& Log(const Client& c, ServedEvent::Kind kind, int handle);
 
   SimController sim_;
   std::vector<ServedEvent> events_;

@@ -23,13 +23,13 @@ constexpr std::int64_t LoadRecords = 1893;
 
 const char* const TextIncompatible = "KZP-4 firmware is not compatible with the current editor.";
 const char* const TextInUse = "The controller is in use by another KZP-4 Editor.";
+const char* const ProductName = "KZP-4 Controller";
 
 // How long a command waits for another editor to let go of the controller:
 // longer than that editor's poll exchange (open, identify, an answer of at
 // most 100 ms), too short to outlast one of its transfers.
 constexpr int LockRetryMs = 50;
 constexpr int LockRetries = 6;
-const char* const ProductName = "KZP-4 Controller";
 
 // Sends one output report: report id 0, the payload from byte 1, zeros after.
 bool Send(HidDevice& dev, const std::uint8_t* payload, std::size_t size) {

@@ -1,7 +1,6 @@
 // One editor at a time on a controller: the lock itself (who may take it,
 // when it is free again, where none can be made) and what the poll, the
 // transfers and the single-report commands do while another program holds it.
-#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -16,6 +15,7 @@
 
 #include "FirmwareFiles.h"
 #include "LinkFixture.h"
+#include "support/OtherUser.h"
 
 namespace kzp::test {
 namespace {
@@ -26,20 +26,8 @@ using State = DeviceLock::State;
 // What a child process found, as its exit status: 0 held, 1 busy, 2 no lock.
 int Code(State s) { return s == State::Held ? 0 : s == State::Busy ? 1 : 2; }
 
-// Runs `body` in a child process as another user (uid and gid 4321) and
-// gives back its exit status; -1 when the child could not become that user.
-int AsAnotherUser(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(4321, 4321, 4321) != 0 || ::setresuid(4321, 4321, 4321) != 0)
-      ::_exit(100);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 100) return -1;
-  return WEXITSTATUS(status);
-}
+// Runs `body` as another user (uid and gid 4321); see RunAs.
+int AsAnotherUser(const std::function<int()>& body) { return RunAs(4321, 4321, body); }
 
 class DeviceLockTest : public ::testing::Test {
  protected:

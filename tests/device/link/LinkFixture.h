@@ -15,38 +15,21 @@
 #include "device/link/TransferEngine.h"
 #include "model/Module1.h"
 #include "support/RecordingHost.h"
+#include "support/Reports.h"
 #include "support/SimController.h"
 
 namespace kzp::test {
 
 using sim::Report;
 
-inline Report MakeReport(std::initializer_list<std::uint8_t> payload) {
-  Report r{};
-  std::size_t i = 1;
-  for (std::uint8_t b : payload) r[i++] = b;
-  return r;
-}
-
-inline Report MakeReport(const std::uint8_t* payload, std::size_t size) {
-  Report r{};
-  for (std::size_t i = 0; i < size; ++i) r[i + 1] = payload[i];
-  return r;
-}
-
-// The payload of the read command for half 0 of (block, record).
-inline Report ReadRecord(int block, int record) {
-  return MakeReport({0xF2, 0x0C, static_cast<std::uint8_t>(block), static_cast<std::uint8_t>(record / 256),
-                     static_cast<std::uint8_t>(record % 256), 0xF7});
-}
-inline Report WriteRecord(int block, int record) {
-  return MakeReport({0xF3, 0x0C, static_cast<std::uint8_t>(block), static_cast<std::uint8_t>(record / 256),
-                     static_cast<std::uint8_t>(record % 256), 0xF7});
-}
-inline const Report Hold = MakeReport({0xF1, 0x0A, 0xF7});
-inline const Report Release = MakeReport({0xF1, 0x0B, 0xF7});
-inline const Report Reset = MakeReport({0xF1, 0x7F, 0xF7});
-inline const Report NextHalf = MakeReport({0xF2, 0x06, 0xF7});
+using sim::Hold;
+using sim::MakeReport;
+using sim::NextHalf;
+using sim::ReadRecord;
+using sim::Release;
+using sim::Reset;
+using sim::WholeLoad;
+using sim::WriteRecord;
 
 // An image whose every byte differs from the simulator's pattern.
 inline MemoryImage Filled(std::uint8_t value) {

@@ -18,15 +18,6 @@ class LoadTest : public LinkTest {
   }
 };
 
-// The 2,916 reports of a whole load: hold, one request per record half in
-// block order, release.
-std::vector<Report> WholeLoad() {
-  std::vector<Report> out{Hold};
-  ForEachHalf([&](int j, int k, int h) { out.push_back(h == 0 ? ReadRecord(j, k) : NextHalf); });
-  out.push_back(Release);
-  return out;
-}
-
 TEST_F(LoadTest, ReadsEveryHalfInOrderAndReplacesTheImage) {
   engine.Btn_TransLoad_Action();
 

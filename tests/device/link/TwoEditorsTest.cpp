@@ -30,20 +30,16 @@ const char* const InUse = "warn:The controller is in use by another KZP-4 Editor
 
 class TwoEditorsTest : public ::testing::Test {
  protected:
-  TwoEditorsTest() : port(server.SocketPath()), engine(host) {
+  TwoEditorsTest() : port(server.SocketPath()), installed(port), engine(host) {
     ForceQuit = 0;
     OutOfFw = 0;
     Image = MemoryImage{};
-    SetHidPort(&port);
-    SetDeviceLockFolder(sim::PrivateLockFolder());
   }
   ~TwoEditorsTest() override {
     if (second) {
       second->WriteLine("quit");
       EXPECT_TRUE(second->Wait(10000)) << "the second editor did not end";
     }
-    SetHidPort(nullptr);
-    SetDeviceLockFolder("");
   }
 
   // Starts the second editor, with the same lock folder, and waits for its
@@ -136,6 +132,7 @@ class TwoEditorsTest : public ::testing::Test {
 
   sim::SimServer server;
   sim::SimClientPort port;
+  sim::ScopedPort installed;
   sim::WaitingHost host;
   TransferEngine engine;
   std::unique_ptr<ChildProcess> second;
@@ -151,9 +148,7 @@ TEST_F(TwoEditorsTest, LoadKeepsTheOtherEditorOut) {
   const std::vector<Report> wrote = RunBeside([&] { engine.Btn_TransLoad_Action(); }, "load",
                                               "confirm:Load all data from KZP-4.|" + std::string(InUse));
 
-  std::vector<Report> expected{Hold};
-  ForEachHalf([&](int j, int k, int h) { expected.push_back(h == 0 ? ReadRecord(j, k) : NextHalf); });
-  expected.push_back(Release);
+  const std::vector<Report> expected = WholeLoad();
   ASSERT_EQ(wrote.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(wrote[i], expected[i]) << "report " << i;
   server.With([](sim::SimController& s, auto&) { EXPECT_TRUE(Image == s.image); });
