@@ -200,14 +200,21 @@ class TwoProgramsTest : public ::testing::Test {
 };
 
 TEST_F(TwoProgramsTest, TheSecondProgramWaitsOutTheFirstsLoadAndItsDeath) {
-  first = StartEditor();
-  second = StartEditor();
-  const pid_t a = first->Pid(), b = second->Pid();
   auto identifies = [](const std::vector<ServedEvent>& e, pid_t pid) {
     int n = 0;
     for (const ServedEvent& x : e) n += Is(x, pid, ServedEvent::Kind::Write) && x.report == Identify;
     return n;
   };
+  // Started a second apart: two programs started at once tick their polls
+  // in step, and a tick that finds the controller held is skipped, so the
+  // one that loses would lose every tick.
+  first = StartEditor();
+  const pid_t a = first->Pid();
+  ASSERT_TRUE(WaitFor([&](const auto& e) { return identifies(e, a) >= 1; }, 30000))
+      << "the first program did not poll the controller";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  second = StartEditor();
+  const pid_t b = second->Pid();
   // Two polls each: both found the controller, and the first window's
   // opening show (2.4 s) is over.
   ASSERT_TRUE(WaitFor([&](const auto& e) { return identifies(e, a) >= 2 && identifies(e, b) >= 2; }, 30000))
