@@ -403,16 +403,18 @@ TEST_F(TransferPageTest, WhileAnotherEditorHoldsTheControllerLoadSaysSoAndChange
   const QString shown = main->Lbl_Status()->text();
   ASSERT_EQ(shown, "Connected   SN:A120345  FW: 3.01");
   DeviceLock other = DeviceLock::Try(sim.path);
-  ASSERT_EQ(other.state(), DeviceLock::State::Held);
+  ASSERT_TRUE(other.Held());
   sim.Forget();
   const MemoryImage before = Image;
 
+  // The tick asks again a moment later, finds it still held and keeps the
+  // strip.
+  ShortenWaits();
   sim.mode = Mode::Update;
   page->Tmr_Connect()->Tick();
   EXPECT_EQ(main->Lbl_Status()->text(), shown);
   EXPECT_EQ(main->Rr_Connect()->FillColor(), kLitBack);
 
-  ShortenWaits();
   sim.mode = Mode::Normal;
   QTest::mouseClick(page->Btn_TransLoad(), Qt::LeftButton);
   ASSERT_EQ(user.shown.size(), 2u);
@@ -429,7 +431,7 @@ TEST_F(TransferPageTest, WhileAnotherEditorHoldsTheControllerLoadSaysSoAndChange
   EXPECT_EQ(sim.OpenHandles(), 0);
 
   // Free again: the next press loads.
-  other = DeviceLock();
+  other.Close();
   QTest::mouseClick(page->Btn_TransLoad(), Qt::LeftButton);
   ASSERT_EQ(user.shown.size(), 4u);
   EXPECT_EQ(user.shown[3].text, "Data Load is complete.");

@@ -1,11 +1,11 @@
-// The real program twice on one virtual X display, both started with the
-// hidapi stand-in preloaded, both polling one served controller, with their
-// locks where the system keeps them. The first is driven as a user drives
-// it: the FILE/TRANSFER page, LOAD, the box accepted with Return. The second
-// keeps polling: it sends nothing from the first's first report of the load
-// to its last, and asks again afterwards. Then the first is killed in the
-// middle of a second load: the system lets go of its lock, and the second's
-// poll resumes within a few seconds.
+// The real program twice on one virtual X display, started together, both
+// with the hidapi stand-in preloaded, both polling one served controller and
+// locking its node. Both find the controller. The first is driven as a user
+// drives it: the FILE/TRANSFER page, LOAD, the box accepted with Return. The
+// second keeps polling: it sends nothing from the first's first report of
+// the load to its last, and asks again afterwards. Then the first is killed
+// in the middle of a second load: the system lets go of its lock, and the
+// second's poll resumes within a few seconds.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include "device/link/DeviceLock.h"
 #include "model/Module1.h"
 #include "support/ChildProcess.h"
 #include "support/Reports.h"
@@ -73,10 +71,7 @@ class TwoProgramsTest : public ::testing::Test {
     xvfb = FindProgram("Xvfb");
     xdotool = FindProgram("xdotool");
     if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    if (::access(SystemLockFolder, W_OK | X_OK) != 0)
-      GTEST_SKIP() << SystemLockFolder << " is missing or not writable";
     server = std::make_unique<sim::SimServer>();
-    lockFile = DeviceLockFile(server->DevicePath());
     server->With([](sim::SimController& s, auto&) { s.FillPattern(23); });
     // A display of its own: the server picks a free number and tells it.
     display = std::make_unique<ChildProcess>(
@@ -91,7 +86,6 @@ class TwoProgramsTest : public ::testing::Test {
     second.reset();
     display.reset();
     server.reset();
-    if (!lockFile.empty()) std::filesystem::remove(lockFile);
   }
 
   std::unique_ptr<ChildProcess> StartEditor() {
@@ -163,30 +157,23 @@ class TwoProgramsTest : public ::testing::Test {
     }
     return {};
   }
-  // Presses LOAD on the FILE/TRANSFER page and accepts the box with Return,
-  // until the load has begun. On a busy machine the other program's poll
-  // may hold the controller longer than LOAD waits for it: the in-use box
-  // is accepted too, and LOAD pressed again.
+  // Presses LOAD on the FILE/TRANSFER page and accepts the box with Return;
+  // the load begins, whatever the other program's poll was doing.
   void StartLoad(pid_t pid, const std::string& main) {
-    for (int tries = 0; tries < 10; ++tries) {
-      const std::size_t from = server->Events().size();
-      std::string box;
-      for (int attempt = 0; attempt < 3 && box.empty(); ++attempt) {
-        Click(main, PageButtonX, PageButtonY);
-        Click(main, LoadX, LoadY);
-        box = WaitForBox(pid, main, 5000);
-      }
-      ASSERT_FALSE(box.empty()) << "LOAD showed no box";
-      ASSERT_NO_FATAL_FAILURE(PressReturn(pid, main, box));
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (std::chrono::steady_clock::now() < end) {
-        if (FindWrite(server->Events(), pid, from, [](const Report& r) { return r == Hold; })) return;
-        if (std::string refused = Box(pid, main); !refused.empty()) {
-          ASSERT_NO_FATAL_FAILURE(PressReturn(pid, main, refused));
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
+    const std::size_t from = server->Events().size();
+    std::string box;
+    for (int attempt = 0; attempt < 3 && box.empty(); ++attempt) {
+      Click(main, PageButtonX, PageButtonY);
+      Click(main, LoadX, LoadY);
+      box = WaitForBox(pid, main, 5000);
+    }
+    ASSERT_FALSE(box.empty()) << "LOAD showed no box";
+    ASSERT_NO_FATAL_FAILURE(PressReturn(pid, main, box));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      if (FindWrite(server->Events(), pid, from, [](const Report& r) { return r == Hold; })) return;
+      ASSERT_TRUE(Box(pid, main).empty()) << "LOAD was refused";
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     FAIL() << "the load did not begin";
   }
@@ -194,7 +181,7 @@ class TwoProgramsTest : public ::testing::Test {
     return server->WaitFor(done, timeoutMs);
   }
 
-  std::string xvfb, xdotool, displayName, lockFile;
+  std::string xvfb, xdotool, displayName;
   std::unique_ptr<sim::SimServer> server;
   std::unique_ptr<ChildProcess> display, first, second;
 };
@@ -205,16 +192,9 @@ TEST_F(TwoProgramsTest, TheSecondProgramWaitsOutTheFirstsLoadAndItsDeath) {
     for (const ServedEvent& x : e) n += Is(x, pid, ServedEvent::Kind::Write) && x.report == Identify;
     return n;
   };
-  // Started a second apart: two programs started at once tick their polls
-  // in step, and a tick that finds the controller held is skipped, so the
-  // one that loses would lose every tick.
   first = StartEditor();
-  const pid_t a = first->Pid();
-  ASSERT_TRUE(WaitFor([&](const auto& e) { return identifies(e, a) >= 1; }, 30000))
-      << "the first program did not poll the controller";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   second = StartEditor();
-  const pid_t b = second->Pid();
+  const pid_t a = first->Pid(), b = second->Pid();
   // Two polls each: both found the controller, and the first window's
   // opening show (2.4 s) is over.
   ASSERT_TRUE(WaitFor([&](const auto& e) { return identifies(e, a) >= 2 && identifies(e, b) >= 2; }, 30000))

@@ -1,6 +1,6 @@
 #include "support/SimController.h"
 
-#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,27 +10,6 @@
 
 namespace kzp::sim {
 
-namespace {
-
-std::string lockFolder;
-pid_t lockFolderOwner = 0;
-
-// Only the process that made the folder takes it away: a forked child that
-// ends must not pull it from under its parent.
-void RemoveLockFolder() {
-  if (lockFolder.empty() || ::getpid() != lockFolderOwner) return;
-  if (DIR* dir = ::opendir(lockFolder.c_str())) {
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") ::unlink((lockFolder + "/" + name).c_str());
-    }
-    ::closedir(dir);
-  }
-  ::rmdir(lockFolder.c_str());
-}
-
-}  // namespace
-
 std::string NewTempFolder(const std::string& prefix) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
@@ -38,14 +17,22 @@ std::string NewTempFolder(const std::string& prefix) {
   return pattern;
 }
 
-const std::string& PrivateLockFolder() {
-  if (lockFolder.empty()) {
-    lockFolder = NewTempFolder("kzp4-locks-");
-    lockFolderOwner = ::getpid();
-    std::atexit(RemoveLockFolder);
-  }
-  return lockFolder;
+namespace {
+
+// The controller's device node: a file of its own, which the editor opens and
+// locks as it would the hidraw node. Readable and writable by every user, as
+// a node is by everyone the system lets reach the controller.
+std::string NewNodeFile() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kzp4-node-XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) throw std::runtime_error("cannot make a file " + pattern);
+  ::fchmod(fd, 0666);
+  ::close(fd);
+  return pattern;
 }
+
+}  // namespace
 
 namespace {
 
@@ -107,8 +94,13 @@ std::string OtherPath(std::size_t n) { return "sim:other" + std::to_string(n); }
 
 }  // namespace
 
-SimController::SimController() = default;
-SimController::~SimController() = default;
+SimController::SimController() : path(NewNodeFile()), node_(path), nodeOwner_(::getpid()) {}
+
+// Only the process that made the node takes it away: a forked child that
+// ends must not pull it from under its parent.
+SimController::~SimController() {
+  if (::getpid() == nodeOwner_) ::unlink(node_.c_str());
+}
 
 void SimController::FillPattern(std::uint8_t salt) {
   ForEachHalf([&](int j, int k, int h) {

@@ -12,6 +12,8 @@
 // beside it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -20,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "device/link/DeviceLock.h"
 #include "device/link/HidPort.h"
 #include "model/Module1.h"
 
@@ -64,8 +65,10 @@ class SimController final : public HidPort {
   // The controller's own memory.
   MemoryImage image{};
 
-  // Where it is found; the other devices get "sim:other<n>".
-  std::string path = "sim:kzp4";
+  // Where it is found: its device node, a file of its own that the editor
+  // locks, made with the simulator and taken away with it. The other
+  // devices get "sim:other<n>".
+  std::string path;
   std::vector<OtherDevice> others;
 
   // Faults.
@@ -120,6 +123,11 @@ class SimController final : public HidPort {
     now_ += ms;
     Arrive(now_);
   }
+  // When the next report on its way arrives, on the simulator's clock.
+  std::optional<std::int64_t> NextDueMs() const {
+    if (inFlight_.empty()) return std::nullopt;
+    return inFlight_.front().due;
+  }
   // Forgets what was recorded so far; the fault indexes count from here.
   void Forget();
   int WriteCount() const { return writeIndex_; }
@@ -155,6 +163,8 @@ class SimController final : public HidPort {
   void Acknowledge() { Answer({0xF0, 0x06, 0xF7}); }
   void Process(const Report& r);
 
+  std::string node_;
+  pid_t nodeOwner_ = 0;
   std::deque<Queued> inFlight_;        // not arrived yet, in the order they are due
   std::vector<HandleQueue*> queues_;   // of the open controller handles
   std::int64_t now_ = 0;
@@ -173,24 +183,11 @@ class SimController final : public HidPort {
 // can be made.
 std::string NewTempFolder(const std::string& prefix);
 
-// A folder for the controllers' locks of this test process's own, made at
-// the first call and taken away when the process ends: tests run side by
-// side never contend for one lock, and none leaves files in the system's
-// lock folder.
-const std::string& PrivateLockFolder();
-
-// Installs a simulator as the active port for a scope, with the locks in
-// the process's own folder.
+// Installs a simulator as the active port for a scope.
 class ScopedPort {
  public:
-  explicit ScopedPort(HidPort& port) {
-    SetHidPort(&port);
-    SetDeviceLockFolder(PrivateLockFolder());
-  }
-  ~ScopedPort() {
-    SetHidPort(nullptr);
-    SetDeviceLockFolder("");
-  }
+  explicit ScopedPort(HidPort& port) { SetHidPort(&port); }
+  ~ScopedPort() { SetHidPort(nullptr); }
 };
 
 }  // namespace kzp::sim

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -38,18 +37,12 @@ void SendReply(int fd, const wire::Reply& r) {
   // A client that is gone is noticed at its next receive.
 }
 
-std::string NewDevicePath() {
-  static std::atomic<int> served{0};
-  return "sim:" + std::to_string(::getpid()) + "-" + std::to_string(++served);
-}
-
 }  // namespace
 
 struct SimServer::PendingRead {
   bool active = false;
   int handle = 0;
   std::size_t length = 0;
-  std::int64_t earliestUs = 0;  // an answer is not handed over before
   std::int64_t deadlineUs = 0;  // the time-out ends
 };
 
@@ -62,8 +55,8 @@ struct SimServer::Client {
   bool gone = false;
 };
 
-SimServer::SimServer(int answerDelayMs) : answerDelayMs_(answerDelayMs), devicePath_(NewDevicePath()) {
-  sim_.path = devicePath_;
+SimServer::SimServer(int answerDelayMs) : devicePath_(sim_.path) {
+  sim_.answerDelayMs = answerDelayMs;
   folder_ = NewTempFolder("kzp4-sim-");
   socketPath_ = folder_ + "/controller";
   sockaddr_un addr{};
@@ -103,11 +96,17 @@ void SimServer::Run() {
   int nextClient = 0;
   std::int64_t clockUs = NowUs();
   for (;;) {
-    // Sleep until a request comes or a waiting read is due.
+    // Sleep until a request comes, a waiting read's time-out is over or a
+    // report arrives for it.
     std::int64_t now = NowUs();
     std::int64_t due = Forever;
     for (const auto& c : clients)
-      if (c->read.active) due = std::min(due, now < c->read.earliestUs ? c->read.earliestUs : c->read.deadlineUs);
+      if (c->read.active) due = std::min(due, c->read.deadlineUs);
+    if (due != Forever) {
+      std::lock_guard<std::mutex> hold(mutex_);
+      if (const std::optional<std::int64_t> next = sim_.NextDueMs())
+        due = std::min(due, clockUs + std::max<std::int64_t>(*next - sim_.NowMs(), 0) * 1000);
+    }
     const int timeoutMs =
         due == Forever ? -1 : static_cast<int>(std::clamp<std::int64_t>((due - now + 999) / 1000, 0, 60000));
     std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
@@ -213,12 +212,10 @@ void SimServer::Serve(Client& c) {
       break;
     case wire::Op::Read:
       if (dev) {
-        // Answered later, when a report is there or the time-out is over.
-        const std::int64_t now = NowUs();
+        // Answered when a report is there or the time-out is over.
         const int timeoutMs = q->arg;
-        const int delayMs = timeoutMs < 0 ? answerDelayMs_ : std::min(answerDelayMs_, timeoutMs);
-        c.read = {true, q->handle, q->size, now + delayMs * 1000LL,
-                  timeoutMs < 0 ? Forever : now + timeoutMs * 1000LL};
+        c.read = {true, q->handle, q->size, timeoutMs < 0 ? Forever : NowUs() + timeoutMs * 1000LL};
+        Finish(c, c.read, NowUs());
         return;
       }
       break;
@@ -243,7 +240,6 @@ ServedEvent& SimServer::Log(const Client& c, ServedEvent::Kind kind, int handle)
 }
 
 void SimServer::Finish(Client& c, PendingRead& read, std::int64_t nowUs) {
-  if (nowUs < read.earliestUs) return;
   const auto handle = c.handles.find(read.handle);
   auto r = std::make_unique<wire::Reply>();
   r->result = handle == c.handles.end() ? -1 : handle->second->ReadTimeout(r->data, read.length, 0);

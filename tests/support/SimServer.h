@@ -3,9 +3,11 @@
 // the test process answers the requests; every call on the simulator is made
 // under one mutex, and the test reads the simulator and the log under it too.
 //
-// Time passes for real, as on a real controller: a read that gets an answer
-// takes `answerDelayMs`, a read that finds nothing waits until a report comes
-// or its time-out is over, and the simulator's clock follows the real one.
+// Time passes for real, as on a real controller: the simulator's clock follows
+// the real one, an answer arrives `answerDelayMs` after its request (so a
+// report that arrives meanwhile, a late answer to someone else, comes
+// before it), and a read returns the first report queued for its handle, or
+// waits until one arrives or its time-out is over.
 #pragma once
 
 #include <sys/types.h>
@@ -34,8 +36,8 @@ struct ServedEvent {
 
 class SimServer {
  public:
-  // Serves a controller at a path of its own ("sim:<pid>-<n>"), so that its
-  // lock file is the test's own wherever the lock folder is.
+  // Serves a controller whose device node is a file of its own: the editors
+  // in every process lock that file.
   explicit SimServer(int answerDelayMs = 2);
   ~SimServer();
   SimServer(const SimServer&) = delete;
@@ -67,7 +69,6 @@ class SimServer {
 
   SimController sim_;
   std::vector<ServedEvent> events_;
-  const int answerDelayMs_;
   std::string folder_, socketPath_, devicePath_;
   int listen_ = -1;
   int wake_[2] = {-1, -1};

@@ -2,32 +2,20 @@
 // hidraw gives every open handle a copy of every report, so two programs
 // talking to one controller at once take each other's answers, and a request
 // of one lands between the other's record command and its data. Every
-// exchange therefore holds an advisory lock on a file named after the
-// controller's path, in the folder the system keeps for device locks, which
-// every user may lock without any access to the device node. The system lets
-// go of the lock when the process ends, however it ends.
+// exchange therefore holds a BSD lock (flock) on the controller's own device
+// node, as programs that share a serial port or a disk lock its node: every
+// program that can talk to the controller can take it, whoever runs it; a
+// user who cannot open the node can neither talk to the controller nor hold
+// the lock; nothing is made anywhere; and the system lets go of the lock when
+// the process ends, however it ends.
 #pragma once
 
 #include <string>
 
 namespace kzp {
 
-inline constexpr const char* SystemLockFolder = "/run/lock";
-
-// The folder the lock files are made in (tests give their own); "" restores
-// the system's.
-void SetDeviceLockFolder(std::string folder);
-// The lock file of the controller enumerated under `devicePath`.
-std::string DeviceLockFile(const std::string& devicePath);
-
 class DeviceLock {
  public:
-  enum class State {
-    Unavailable,  // no lock can be made here: the editor works without one
-    Held,         // this editor holds the controller
-    Busy,         // another program holds it
-  };
-
   DeviceLock() = default;
   DeviceLock(DeviceLock&& other) noexcept;
   DeviceLock& operator=(DeviceLock&& other) noexcept;
@@ -35,20 +23,25 @@ class DeviceLock {
   DeviceLock& operator=(const DeviceLock&) = delete;
   ~DeviceLock();
 
-  // Takes the lock of the controller at `devicePath` if nobody holds it; it
-  // never waits. Where no lock file can be made, says so once on standard
-  // error and gives Unavailable.
+  // Opens the node at `devicePath` (the path the HID layer enumerates) for
+  // its lock, without taking it. Not Opened() when the node cannot be
+  // opened: then the controller cannot be talked to either.
+  static DeviceLock Open(const std::string& devicePath);
+  // Open, then Take.
   static DeviceLock Try(const std::string& devicePath);
 
-  State state() const { return state_; }
-  // Another program holds the controller: nothing may be sent to it.
-  bool Busy() const { return state_ == State::Busy; }
+  bool Opened() const { return fd_ >= 0; }
+  // Takes the lock if nobody holds it; it never waits. False while another
+  // program holds it, or when the node is not open.
+  bool Take();
+  // This editor holds the controller.
+  bool Held() const { return held_; }
+  // Lets go of the lock and closes the node.
+  void Close();
 
  private:
-  void Release();
-
   int fd_ = -1;
-  State state_ = State::Unavailable;
+  bool held_ = false;
 };
 
 }  // namespace kzp

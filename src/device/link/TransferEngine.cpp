@@ -1,10 +1,12 @@
 #include "device/link/TransferEngine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "device/link/Busy.h"
 #include "device/link/DeviceLock.h"
@@ -27,9 +29,22 @@ const char* const ProductName = "KZP-4 Controller";
 
 // How long a command waits for another editor to let go of the controller:
 // longer than that editor's poll exchange (open, identify, an answer of at
-// most 100 ms), too short to outlast one of its transfers.
+// most 100 ms and, when none came, 100 ms more for it to come late), too
+// short to outlast one of its transfers.
 constexpr int LockRetryMs = 50;
 constexpr int LockRetries = 6;
+
+// A poll tick that finds the controller held tries once more after a random
+// while: two editors whose polls tick in step would otherwise keep finding
+// each other's lock, and the later one would never poll. Longer than the
+// other's poll exchange, well short of the 2 s between ticks.
+constexpr int PollRetryMinMs = 100;
+constexpr int PollRetryMaxMs = 700;
+
+int PollRetryMs() {
+  static std::mt19937 random{std::random_device{}()};
+  return std::uniform_int_distribution<int>(PollRetryMinMs, PollRetryMaxMs)(random);
+}
 
 // Sends one output report: report id 0, the payload from byte 1, zeros after.
 bool Send(HidDevice& dev, const std::uint8_t* payload, std::size_t size) {
@@ -163,21 +178,84 @@ Exchanged Release(HidDevice& dev, Report& in, Liveness* live = nullptr) {
   return Exchange(dev, {0xF1, 0x0B, 0xF7}, in, HoldTimeoutMs, live);
 }
 
+// The controller's handle, watching for answers that did not come: the
+// controller may still send one after its time-out, and no other editor may
+// take it for an answer of its own.
+class WatchedDevice final : public HidDevice {
+ public:
+  explicit WatchedDevice(std::unique_ptr<HidDevice> dev) : dev_(std::move(dev)) {}
+  void SetNonBlocking(bool on) override { dev_->SetNonBlocking(on); }
+  int Write(const std::uint8_t* data, std::size_t length) override { return dev_->Write(data, length); }
+  int ReadTimeout(std::uint8_t* data, std::size_t length, int timeoutMs) override {
+    const int n = dev_->ReadTimeout(data, length, timeoutMs);
+    if (n <= 0 && timeoutMs > 0) owedMs_ = std::max(owedMs_, timeoutMs);
+    return n;
+  }
+  void Close() override { dev_->Close(); }
+  // The longest wait that ended without an answer; 0 when every one came.
+  int OwedMs() const { return owedMs_; }
+
+ private:
+  std::unique_ptr<HidDevice> dev_;
+  int owedMs_ = 0;
+};
+
+// Drops whatever arrives within `ms`: an answer up to that much later than
+// the wait that gave up on it is read here, not by the next holder.
+void DrainFor(HidDevice& dev, int ms) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+  Report junk{};
+  int waitMs = ms;
+  for (int n = 0; n < DrainLimit && waitMs > 0; ++n) {
+    if (dev.ReadTimeout(junk.data(), junk.size(), waitMs) <= 0) return;
+    waitMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count());
+  }
+}
+
 // The controller itself: among the devices with its ids, the first whose
-// product string names it, opened by its path. Another device with the same
-// ids may be listed before it, so opening by the ids alone could reach that
-// one instead. No device when none is attached or none opens; the path
-// names the controller's lock.
-struct Controller {
-  std::unique_ptr<HidDevice> dev;
-  std::string path;
+// product string names it, opened by its path, with its device node open
+// for the lock. Another device with the same ids may be listed before it, so
+// opening by the ids alone could reach that one instead. No device when none
+// is attached or none opens.
+class Controller {
+ public:
+  Controller() = default;
+  Controller(Controller&&) = default;
+  Controller& operator=(Controller&& other) noexcept {
+    if (this != &other) {
+      LetGo();
+      dev = std::move(other.dev);
+      lock = std::move(other.lock);
+    }
+    return *this;
+  }
+  ~Controller() { LetGo(); }
+
+  // Lets go of the lock, once an answer still owed has had its time to
+  // come and go.
+  void LetGo() {
+    if (lock.Held() && dev && dev->OwedMs() > 0) DrainFor(*dev, dev->OwedMs());
+    lock.Close();
+  }
+
+  std::unique_ptr<WatchedDevice> dev;
+  DeviceLock lock;
 };
 
 Controller OpenController() {
   HidPort& port = ActiveHidPort();
   for (const HidDeviceInfo& d : port.Enumerate(KzpVendorId, KzpProductId)) {
     if (!SameIgnoringCase(d.Product, ProductName)) continue;
-    if (std::unique_ptr<HidDevice> dev = port.OpenPath(d.Path)) return {std::move(dev), d.Path};
+    // A node this user cannot open is a controller it cannot talk to.
+    DeviceLock lock = DeviceLock::Open(d.Path);
+    if (!lock.Opened()) continue;
+    if (std::unique_ptr<HidDevice> dev = port.OpenPath(d.Path)) {
+      Controller c;
+      c.dev = std::make_unique<WatchedDevice>(std::move(dev));
+      c.lock = std::move(lock);
+      return c;
+    }
   }
   return {};
 }
@@ -215,18 +293,16 @@ void TransferEngine::EndTransfer() {
   host_.SetPollRunning(true);
 }
 
-DeviceLock TransferEngine::TakeController(const std::string& path) {
-  DeviceLock lock = DeviceLock::Try(path);
-  for (int i = 0; lock.Busy() && i < LockRetries; ++i) {
+bool TransferEngine::TakeController(DeviceLock& lock) {
+  for (int i = 0; !lock.Take(); ++i) {
+    if (i == LockRetries) return false;
     host_.WaitMs(LockRetryMs);
-    if (Closing()) return lock;
-    lock = DeviceLock::Try(path);
+    if (Closing()) return false;
   }
-  return lock;
+  return true;
 }
 
-bool TransferEngine::ConfirmStart(const char* question, const char* status, const std::string& path,
-                                  DeviceLock& lock) {
+bool TransferEngine::ConfirmStart(const char* question, const char* status, DeviceLock& lock) {
   const bool confirmed = host_.Confirm(question);
   if (Closing()) return false;
   if (!confirmed) {
@@ -234,9 +310,9 @@ bool TransferEngine::ConfirmStart(const char* question, const char* status, cons
     return false;
   }
   // Taken only now: an editor whose box stays open holds nobody up.
-  lock = TakeController(path);
+  const bool taken = TakeController(lock);
   if (Closing()) return false;
-  if (lock.Busy()) {
+  if (!taken) {
     host_.Warn(TextInUse);
     if (Closing()) return false;
     host_.SetPollRunning(true);
@@ -293,7 +369,7 @@ void TransferEngine::RecordProgress() {
 void TransferEngine::SendControl(std::initializer_list<std::uint8_t> payload, bool guarded, bool answered,
                                  bool runEvents) {
   if (TransferBusy::LinkActive() || Closing()) return;
-  const Controller c = OpenController();
+  Controller c = OpenController();
   if (!c.dev || state_.ConnectDevice != 2 || (guarded && state_.HidError == 1)) return;
   if (runEvents) {
     host_.RunEventsOnce();
@@ -301,8 +377,8 @@ void TransferEngine::SendControl(std::initializer_list<std::uint8_t> payload, bo
     if (TransferBusy::LinkActive() || Closing()) return;
   }
   // A command that may not run the event loop does not wait for the lock.
-  const DeviceLock lock = runEvents ? TakeController(c.path) : DeviceLock::Try(c.path);
-  if (lock.Busy() || TransferBusy::LinkActive() || Closing()) return;
+  const bool taken = runEvents ? TakeController(c.lock) : c.lock.Take();
+  if (!taken || TransferBusy::LinkActive() || Closing()) return;
   HidDevice* dev = c.dev.get();
   Report in{};
   if (!answered) {
@@ -335,11 +411,17 @@ void TransferEngine::Tmr_Connect_Action() {
   IdentifyResult id;
   bool warn = false;
   {
-    const Controller c = OpenController();
-    // Another editor talks to the controller: this tick neither asks nor
-    // changes what the page shows.
-    const DeviceLock lock = c.dev ? DeviceLock::Try(c.path) : DeviceLock();
-    if (lock.Busy()) return;
+    Controller c = OpenController();
+    if (c.dev && !c.lock.Take()) {
+      // Another editor talks to the controller. Its ticks may fall in step
+      // with this one's: ask again out of step.
+      c = Controller();
+      host_.WaitMs(PollRetryMs());
+      if (TransferBusy::LinkActive() || Closing()) return;
+      c = OpenController();
+      // Still held: this tick neither asks nor changes what the page shows.
+      if (c.dev && !c.lock.Take()) return;
+    }
     state_.ConnectDevice = 0;
     if (c.dev) {
       HidDevice* dev = c.dev.get();
@@ -384,7 +466,7 @@ void TransferEngine::Btn_TransLoad_Action() {
   TransferBusy::Scope busy(BusyKind::Load);
   if (!busy.Acquired()) return;
 
-  const Controller c = OpenController();
+  Controller c = OpenController();
   HidDevice* dev = c.dev.get();
   host_.SetPollRunning(false);
   host_.WaitMs(300);
@@ -393,8 +475,7 @@ void TransferEngine::Btn_TransLoad_Action() {
     host_.SetPollRunning(true);
     return;
   }
-  DeviceLock lock;
-  if (!ConfirmStart("Load all data from KZP-4.", "Loading...", c.path, lock)) return;
+  if (!ConfirmStart("Load all data from KZP-4.", "Loading...", c.lock)) return;
   StartCount(LoadRecords);
 
   // Everything is read into a copy; the tables change only when the whole
@@ -435,7 +516,7 @@ void TransferEngine::Btn_TransLoad_Action() {
   if (!ok) state_.HidError = 1;
   Release(*dev, in);
   // The boxes below may stay open for long: the controller is free again.
-  lock = DeviceLock();
+  c.LetGo();
 
   if (ok) {
     Image = *staging;
@@ -457,7 +538,7 @@ void TransferEngine::Btn_TransDump_Action() {
   TransferBusy::Scope busy(BusyKind::Dump);
   if (!busy.Acquired()) return;
 
-  const Controller c = OpenController();
+  Controller c = OpenController();
   HidDevice* dev = c.dev.get();
   host_.SetPollRunning(false);
   host_.WaitMs(300);
@@ -504,8 +585,7 @@ void TransferEngine::Btn_TransDump_Action() {
     host_.SetPollRunning(true);
     return;
   }
-  DeviceLock lock;
-  if (!ConfirmStart("Dump data to KZP-4.", "Dumping...", c.path, lock)) return;
+  if (!ConfirmStart("Dump data to KZP-4.", "Dumping...", c.lock)) return;
   StartCount(total);
 
   Report in{};
@@ -547,7 +627,7 @@ void TransferEngine::Btn_TransDump_Action() {
   if (released.sent && released.received == 0 && live.Misses() >= 2) ok = false;
   if (!ok) state_.HidError = 1;
   Send(*dev, {0xF1, 0x7F, 0xF7});
-  lock = DeviceLock();
+  c.LetGo();
 
   const char* text = ok ? "Data Dump is complete." : "Data Dump failed.";
   host_.SetStatus(text);
@@ -605,7 +685,7 @@ void TransferEngine::Btn_TransUpdate_Action() {
   TransferBusy::Scope busy(BusyKind::Update);
   if (!busy.Acquired()) return;
 
-  const Controller c = OpenController();
+  Controller c = OpenController();
   HidDevice* dev = c.dev.get();
   host_.SetPollRunning(false);
   host_.WaitMs(500);
@@ -617,8 +697,7 @@ void TransferEngine::Btn_TransUpdate_Action() {
     EndTransfer();
     return;
   }
-  DeviceLock lock;
-  if (!ConfirmStart("Start Updating.", "Updating...", c.path, lock)) return;
+  if (!ConfirmStart("Start Updating.", "Updating...", c.lock)) return;
 
   Report in{};
   bool error = false;
@@ -646,9 +725,11 @@ void TransferEngine::Btn_TransUpdate_Action() {
     }
   }
 
-  lock = DeviceLock();
+  // The controller may still be finishing its firmware: nobody else talks
+  // to it until the wait is over.
   host_.WaitMs(2000);
   if (Closing()) return;
+  c.LetGo();
   if (error) {
     // Lines already sent stay with the controller; the user must know that
     // its firmware did not go in whole.

@@ -81,14 +81,14 @@ class TransferEngine {
  private:
   bool Closing() const;
   void EndTransfer();
-  // Takes the lock of the controller at `path`, waiting a little while
-  // another editor holds it; Busy when it still does.
-  DeviceLock TakeController(const std::string& path);
-  // Asks the question; on OK takes the controller's lock into `lock` and
-  // sets up the looks of a running transfer. False when the user declined or
-  // another editor holds the controller (the poll runs again) or the window
-  // is closing.
-  bool ConfirmStart(const char* question, const char* status, const std::string& path, DeviceLock& lock);
+  // Takes the controller's `lock`, waiting a little while another editor
+  // holds it; false when it still does or the window is closing.
+  bool TakeController(DeviceLock& lock);
+  // Asks the question; on OK takes the controller's `lock` and sets up the
+  // looks of a running transfer. False when the user declined or another
+  // editor holds the controller (the poll runs again) or the window is
+  // closing.
+  bool ConfirmStart(const char* question, const char* status, DeviceLock& lock);
   // Clears the progress and counters of a LOAD or DUMP of `total` records.
   void StartCount(std::int64_t total);
   // The end of a LOAD or DUMP: progress cleared, poll and page back.

@@ -1,15 +1,19 @@
-// One editor at a time on a controller: the lock itself (who may take it,
-// when it is free again, where none can be made) and what the poll, the
-// transfers and the single-report commands do while another program holds it.
+// One editor at a time on a controller: the lock on its device node (who may
+// take it, when it is free again, a node that cannot be opened) and what the
+// poll, the transfers and the single-report commands do while another
+// program holds it.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,87 +25,32 @@ namespace kzp::test {
 namespace {
 
 namespace fs = std::filesystem;
-using State = DeviceLock::State;
 
-// What a child process found, as its exit status: 0 held, 1 busy, 2 no lock.
-int Code(State s) { return s == State::Held ? 0 : s == State::Busy ? 1 : 2; }
-
-// Runs `body` as another user (uid and gid 4321); see RunAs.
-int AsAnotherUser(const std::function<int()>& body) { return RunAs(4321, 4321, body); }
-
-class DeviceLockTest : public ::testing::Test {
- protected:
-  DeviceLockTest() {
-    fs::create_directories(folder);
-    SetDeviceLockFolder(folder.string());
+// A program of user `uid` (group `gid`) that holds the lock of `node` until
+// it is killed, started by HoldAs.
+struct Holder {
+  pid_t pid = -1;
+  bool held = false;  // it took the lock
+  ~Holder() { Stop(); }
+  void Stop() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
   }
-  ~DeviceLockTest() override {
-    SetDeviceLockFolder("");
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-  const fs::path folder = TestFolder();
 };
 
-TEST_F(DeviceLockTest, OneHolderAtATimeUntilItLetsGo) {
-  DeviceLock first = DeviceLock::Try("/dev/hidraw3");
-  EXPECT_EQ(first.state(), State::Held);
-  EXPECT_TRUE(fs::is_regular_file(folder / "kzp4-editor-%2Fdev%2Fhidraw3.lock"));
-  EXPECT_EQ(DeviceLock::Try("/dev/hidraw3").state(), State::Busy);
-  // Another controller is another lock.
-  EXPECT_EQ(DeviceLock::Try("/dev/hidraw4").state(), State::Held);
-
-  DeviceLock moved = std::move(first);
-  EXPECT_EQ(DeviceLock::Try("/dev/hidraw3").state(), State::Busy);
-  moved = DeviceLock();
-  EXPECT_EQ(DeviceLock::Try("/dev/hidraw3").state(), State::Held);
-}
-
-TEST_F(DeviceLockTest, PathsOfAnyLengthAndSpellingGetLocksOfTheirOwn) {
-  const std::string longPath = "/sys/devices/" + std::string(400, 'x');
-  const std::vector<std::string> paths{"/dev/a_b", "/dev/a/b", "/dev/a%2Fb", longPath, longPath + "y"};
-  std::vector<DeviceLock> held;
-  for (const std::string& p : paths) {
-    const fs::path file = DeviceLockFile(p);
-    EXPECT_EQ(file.parent_path(), folder);
-    EXPECT_LE(file.filename().string().size(), 255u) << p;
-    held.push_back(DeviceLock::Try(p));
-    EXPECT_EQ(held.back().state(), State::Held) << p;
-  }
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5);
-}
-
-TEST_F(DeviceLockTest, EveryUserLocksTheSameFileWhateverTheUmask) {
-  if (::geteuid() != 0) GTEST_SKIP() << "another user can only be played by root";
-  // The shared folder is writable by all and sticky, as /run/lock is.
-  ::chmod(folder.c_str(), 01777);
-  const mode_t old = ::umask(077);
-  DeviceLock mine = DeviceLock::Try("/dev/hidraw0");
-  ::umask(old);
-  ASSERT_EQ(mine.state(), State::Held);
-  struct stat st {};
-  ASSERT_EQ(::stat(DeviceLockFile("/dev/hidraw0").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
-
-  const auto other = [] { return Code(DeviceLock::Try("/dev/hidraw0").state()); };
-  EXPECT_EQ(AsAnotherUser(other), Code(State::Busy));
-  mine = DeviceLock();
-  EXPECT_EQ(AsAnotherUser(other), Code(State::Held));
-
-  // A file another user made serves this one too.
-  EXPECT_EQ(AsAnotherUser([] { return Code(DeviceLock::Try("/dev/hidraw1").state()); }), Code(State::Held));
-  ASSERT_EQ(::stat(DeviceLockFile("/dev/hidraw1").c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 4321u);
-  EXPECT_EQ(DeviceLock::Try("/dev/hidraw1").state(), State::Held);
-}
-
-TEST_F(DeviceLockTest, AKilledHolderLetsGo) {
+// Starts a program as user `uid` that opens `node`, takes its lock and tells
+// whether it did.
+void HoldAs(Holder& h, uid_t uid, gid_t gid, const std::string& node) {
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    DeviceLock held = DeviceLock::Try("/dev/hidraw5");
-    const char c = held.state() == State::Held ? 'y' : 'n';
+  h.pid = ::fork();
+  if (h.pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+      ::_exit(1);
+    DeviceLock lock = DeviceLock::Try(node);
+    const char c = lock.Held() ? 'y' : 'n';
     if (::write(ready[1], &c, 1) != 1) ::_exit(1);
     for (;;) ::pause();
   }
@@ -109,35 +58,120 @@ TEST_F(DeviceLockTest, AKilledHolderLetsGo) {
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ::close(ready[0]);
   ::close(ready[1]);
-  EXPECT_EQ(c, 'y');
-  EXPECT_EQ(DeviceLock::Try("/dev/hidraw5").state(), State::Busy);
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-  EXPECT_EQ(DeviceLock::Try("/dev/hidraw5").state(), State::Held);
+  h.held = c == 'y';
 }
 
-// No folder, or something planted where the file should be: no lock, said
-// once on standard error, and nothing followed or made elsewhere.
-TEST_F(DeviceLockTest, WhereNoLockCanBeMadeTheEditorGoesOnAndSaysSoOnce) {
-  const fs::path aside = folder / "aside";
-  fs::create_directories(aside);
-  fs::create_symlink(aside / "planted", DeviceLockFile("/dev/hidraw7"));
-  ASSERT_EQ(::mkfifo(DeviceLockFile("/dev/hidraw8").c_str(), 0666), 0);
+bool Free(const std::string& node) { return DeviceLock::Try(node).Held(); }
 
-  ::testing::internal::CaptureStderr();
-  const State linked = DeviceLock::Try("/dev/hidraw7").state();
-  const State fifo = DeviceLock::Try("/dev/hidraw8").state();
-  SetDeviceLockFolder((folder / "missing").string());
-  const State missing = DeviceLock::Try("/dev/hidraw9").state();
-  const std::string said = ::testing::internal::GetCapturedStderr();
+class DeviceLockTest : public ::testing::Test {
+ protected:
+  DeviceLockTest() { fs::create_directories(folder); }
+  ~DeviceLockTest() override {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  // A node of `mode`, owned by root and group `gid` when the test runs as
+  // root.
+  std::string Node(const std::string& name, mode_t mode = 0666, gid_t gid = 0) {
+    const std::string path = (folder / name).string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+    EXPECT_GE(fd, 0) << path;
+    if (fd >= 0) {
+      EXPECT_EQ(::fchmod(fd, mode), 0);
+      if (::geteuid() == 0) {
+        EXPECT_EQ(::fchown(fd, 0, gid), 0);
+      }
+      ::close(fd);
+    }
+    return path;
+  }
+  std::set<std::string> Listing() const {
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+  }
+  const fs::path folder = TestFolder();
+};
 
-  EXPECT_EQ(linked, State::Unavailable);
-  EXPECT_EQ(fifo, State::Unavailable);
-  EXPECT_EQ(missing, State::Unavailable);
-  EXPECT_FALSE(fs::exists(aside / "planted"));
-  EXPECT_FALSE(fs::exists(folder / "missing"));
-  EXPECT_NE(said.find("kzp4-editor: cannot lock the controller ("), std::string::npos) << said;
-  EXPECT_EQ(said.find("cannot lock", said.find("cannot lock") + 1), std::string::npos) << said;
+TEST_F(DeviceLockTest, OneHolderAtATimeUntilItLetsGo) {
+  const std::string a = Node("hidraw3"), b = Node("hidraw4");
+  const std::set<std::string> before = Listing();
+  DeviceLock first = DeviceLock::Try(a);
+  EXPECT_TRUE(first.Held());
+  EXPECT_FALSE(Free(a));
+  // Another controller is another lock.
+  EXPECT_TRUE(Free(b));
+
+  DeviceLock moved = std::move(first);
+  EXPECT_FALSE(first.Held());
+  EXPECT_FALSE(Free(a));
+  moved.Close();
+  EXPECT_TRUE(Free(a));
+  {
+    const DeviceLock scoped = DeviceLock::Try(a);
+    EXPECT_FALSE(Free(a));
+  }
+  EXPECT_TRUE(Free(a));
+  // Opened, not taken: nobody is kept out.
+  DeviceLock open = DeviceLock::Open(a);
+  EXPECT_TRUE(open.Opened());
+  EXPECT_FALSE(open.Held());
+  EXPECT_TRUE(Free(a));
+  EXPECT_EQ(Listing(), before);  // nothing made beside the nodes
+}
+
+// Every user who can reach the controller takes the same lock, whoever made
+// the node and whatever the umask; one who cannot open the node can neither
+// hold the lock nor keep anyone out.
+TEST_F(DeviceLockTest, OnlyUsersWhoCanReachTheControllerShareItsLock) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other users can only be played by root";
+  constexpr uid_t member = 4321, stranger = 4322;
+  const mode_t old = ::umask(077);
+  // Readable and writable by the owner and the controller's group, as a
+  // udev rule gives it.
+  const std::string node = Node("hidraw0", 0660, member);
+
+  Holder root;
+  ASSERT_NO_FATAL_FAILURE(HoldAs(root, 0, 0, node));
+  EXPECT_TRUE(root.held);
+  Holder refused;
+  ASSERT_NO_FATAL_FAILURE(HoldAs(refused, member, member, node));
+  EXPECT_FALSE(refused.held);
+  root.Stop();
+
+  Holder user;
+  ASSERT_NO_FATAL_FAILURE(HoldAs(user, member, member, node));
+  EXPECT_TRUE(user.held);
+  EXPECT_FALSE(Free(node));
+  user.Stop();
+  EXPECT_TRUE(Free(node));
+
+  // No access to the node: no lock, and nobody kept out.
+  EXPECT_EQ(RunAs(stranger, stranger, [&] { return DeviceLock::Open(node).Opened() ? 1 : 0; }), 0);
+  Holder strange;
+  ASSERT_NO_FATAL_FAILURE(HoldAs(strange, stranger, stranger, node));
+  EXPECT_FALSE(strange.held);
+  EXPECT_TRUE(Free(node));
+  ::umask(old);
+}
+
+TEST_F(DeviceLockTest, AKilledHolderLetsGo) {
+  const std::string node = Node("hidraw5");
+  Holder holder;
+  ASSERT_NO_FATAL_FAILURE(HoldAs(holder, ::geteuid(), ::getegid(), node));
+  EXPECT_TRUE(holder.held);
+  EXPECT_FALSE(Free(node));
+  holder.Stop();
+  EXPECT_TRUE(Free(node));
+}
+
+// A node that cannot be opened is no lock, and nothing is made in its place.
+TEST_F(DeviceLockTest, ANodeThatCannotBeOpenedIsNeitherTakenNorMade) {
+  const std::string missing = (folder / "hidraw9").string();
+  DeviceLock lock = DeviceLock::Try(missing);
+  EXPECT_FALSE(lock.Opened());
+  EXPECT_FALSE(lock.Take());
+  EXPECT_FALSE(fs::exists(missing));
 }
 
 // The engine while another program holds the controller: the test holds its
@@ -150,15 +184,28 @@ class InUseTest : public LinkTest {
   }
   void TakeIt() {
     other = DeviceLock::Try(sim.path);
-    ASSERT_EQ(other.state(), State::Held);
+    ASSERT_TRUE(other.Held());
   }
-  void LetGo() { other = DeviceLock(); }
+  void LetGo() { other.Close(); }
   // Whether the engine holds the controller at this moment.
-  bool EngineHolds() { return DeviceLock::Try(sim.path).Busy(); }
+  bool EngineHolds() { return !Free(sim.path); }
 
   TempFolder temp;
   DeviceLock other;
 };
+
+// The wait before a tick asks again: random, between 100 and 700 ms.
+void ExpectOutOfStep(const std::vector<std::string>& waits) {
+  std::set<std::string> seen;
+  for (const std::string& w : waits) {
+    EXPECT_GE(std::stoi(w), 100);
+    EXPECT_LE(std::stoi(w), 700);
+    seen.insert(w);
+  }
+  if (waits.size() >= 5) {
+    EXPECT_GT(seen.size(), 1u) << "the waits do not vary";
+  }
+}
 
 TEST_F(InUseTest, PollTicksAskNothingAndKeepTheDisplayUntilItIsFree) {
   const std::string shown = host.status;
@@ -167,7 +214,11 @@ TEST_F(InUseTest, PollTicksAskNothingAndKeepTheDisplayUntilItIsFree) {
   sim.mode = sim::Mode::Update;  // what this tick must not find out
   for (int i = 0; i < 3; ++i) engine.Tmr_Connect_Action();
   EXPECT_TRUE(sim.writes.empty());
-  EXPECT_TRUE(host.log.empty());
+  // Each tick waited once to ask again, and changed nothing.
+  const std::vector<std::string> waits = host.With("wait:");
+  EXPECT_EQ(waits.size(), 3u);
+  EXPECT_EQ(host.log.size(), waits.size());
+  ExpectOutOfStep(waits);
   EXPECT_EQ(engine.State().ConnectDevice, 2);
   EXPECT_EQ(host.status, shown);
   EXPECT_EQ(host.lamp, LampNormal);
@@ -177,6 +228,24 @@ TEST_F(InUseTest, PollTicksAskNothingAndKeepTheDisplayUntilItIsFree) {
   EXPECT_EQ(sim.writes, std::vector<Report>{MakeReport({0xF1, 0x00, 0xF7})});
   EXPECT_EQ(engine.State().ConnectDevice, 1);
   EXPECT_EQ(host.status, "Connected   SN:A120345  Update Mode");
+}
+
+// Another editor whose ticks fall in step with this one's holds the
+// controller whenever this one's tick begins: the tick asks again once the
+// other's exchange is over, and finds the controller every time.
+TEST_F(InUseTest, APollTickInStepWithAnotherAsksAgainOutOfStep) {
+  sim.mode = sim::Mode::Update;
+  host.onWait = [this](int) { LetGo(); };  // the other's exchange ends
+  for (int tick = 0; tick < 10; ++tick) {
+    SCOPED_TRACE(tick);
+    TakeIt();
+    const std::size_t wrote = sim.writes.size();
+    engine.Tmr_Connect_Action();
+    EXPECT_EQ(WritesFrom(wrote), std::vector<Report>{sim::Identify});
+    EXPECT_EQ(engine.State().ConnectDevice, 1);
+    EXPECT_EQ(host.status, "Connected   SN:A120345  Update Mode");
+  }
+  ExpectOutOfStep(host.With("wait:"));
 }
 
 struct Transfer {
@@ -193,6 +262,14 @@ const Transfer transfers[] = {
 };
 
 TEST_F(InUseTest, ATransferThatFindsItHeldSendsNothingAndSaysSo) {
+  const auto lockFiles = [] {
+    int n = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it("/run/lock", ec), end; !ec && it != end; it.increment(ec))
+      n += it->path().filename().string().rfind("kzp4-editor", 0) == 0;
+    return n;
+  };
+  const int filesBefore = lockFiles();
   for (const Transfer& t : transfers) {
     SCOPED_TRACE(t.name);
     if (t.update) ReadyForUpdate(3);
@@ -215,7 +292,14 @@ TEST_F(InUseTest, ATransferThatFindsItHeldSendsNothingAndSaysSo) {
     EXPECT_EQ(host.status, shown);
     EXPECT_TRUE(Image == before);
     LetGo();
+    // Free again, it goes ahead.
+    host.log.clear();
+    (engine.*t.press)();
+    EXPECT_EQ(host.Boxes().back().rfind("inform:", 0), 0u) << host.Boxes().back();
+    EXPECT_FALSE(sim.writes.empty());
+    sim.Forget();
   }
+  EXPECT_EQ(lockFiles(), filesBefore);
 }
 
 TEST_F(InUseTest, ATransferWaitsOutAnotherEditorsPollExchange) {
@@ -238,8 +322,10 @@ TEST_F(InUseTest, HeldFromTheFirstReportToTheLastOnly) {
     SCOPED_TRACE(t.name);
     if (t.update) ReadyForUpdate(150);
     std::vector<bool> heldAtBoxes;
+    std::vector<std::string> heldAtWaits;
     int heldInLoop = 0, loopSteps = 0;
     host.onBox = [&] { heldAtBoxes.push_back(EngineHolds()); };
+    host.onWait = [&](int) { heldAtWaits.push_back(host.log.back() + (EngineHolds() ? " held" : " free")); };
     host.onEvents = [&](int) {
       ++loopSteps;
       heldInLoop += EngineHolds();
@@ -249,8 +335,14 @@ TEST_F(InUseTest, HeldFromTheFirstReportToTheLastOnly) {
     EXPECT_GT(loopSteps, 0);
     EXPECT_EQ(heldInLoop, loopSteps);
     EXPECT_EQ(host.Boxes().back().rfind("inform:", 0), 0u) << host.Boxes().back();
+    // UPDATE keeps the controller while it may still be finishing its
+    // firmware.
+    const std::vector<std::string> expected =
+        t.update ? std::vector<std::string>{"wait:500 free", "wait:2000 held"} : std::vector<std::string>{"wait:300 free"};
+    EXPECT_EQ(heldAtWaits, expected);
     host.onBox = nullptr;
     host.onEvents = nullptr;
+    host.onWait = nullptr;
   }
 }
 
@@ -261,6 +353,12 @@ TEST_F(InUseTest, FreeAfterEveryEnding) {
   } cases[] = {
       {"complete", [] {}},
       {"failed", [this] { sim.silentFromWrite = 10; }},
+      {"failed with an answer still on its way",
+       [this] {
+         sim.silentFromWrite = 10;
+         sim.lateAnswerAtWrite = 9;
+         sim.lateByMs = 150;
+       }},
       {"declined", [this] { host.confirmAnswer = false; }},
       {"refused", [this] { TakeIt(); }},
       {"window closed",
@@ -273,33 +371,94 @@ TEST_F(InUseTest, FreeAfterEveryEnding) {
   };
   for (const Case& c : cases) {
     for (const Transfer& t : transfers) {
-      if (t.update) continue;  // UPDATE's endings are the same code path as these
       SCOPED_TRACE(std::string(c.name) + " " + t.name);
-      c.setup();
-      (engine.*t.press)();
-      LetGo();
-      EXPECT_FALSE(EngineHolds());
-      EXPECT_FALSE(TransferBusy::Active());
       host = sim::RecordingHost();
       ForceQuit = 0;
       sim.Replug();
-      sim.silentFromWrite = -1;
-      sim.Forget();
+      sim.silentFromWrite = sim.lateAnswerAtWrite = -1;
       engine.State().HidError = 0;
-      engine.State().ConnectDevice = 2;
+      sim.mode = sim::Mode::Normal;
+      if (t.update) {
+        ASSERT_NO_FATAL_FAILURE(ReadyForUpdate(150));
+      } else {
+        Connect();
+      }
+      c.setup();
+      // Free while the box that ends it is open, and once it is over (the
+      // test's own lock aside).
+      std::vector<bool> heldAtBoxes;
+      host.onBox = [&] { heldAtBoxes.push_back(!other.Held() && EngineHolds()); };
+      (engine.*t.press)();
+      host.onBox = nullptr;
+      LetGo();
+      EXPECT_FALSE(heldAtBoxes.empty());
+      EXPECT_EQ(std::count(heldAtBoxes.begin(), heldAtBoxes.end(), true), 0);
+      EXPECT_FALSE(EngineHolds());
+      EXPECT_FALSE(TransferBusy::Active());
+      EXPECT_EQ(sim.OpenHandles(), 0);
     }
   }
 }
 
-TEST_F(InUseTest, WithoutALockFolderTransfersGoOnAsBefore) {
-  SetDeviceLockFolder((TestFolder() / "missing").string());
+// A node this editor cannot open is a controller it cannot talk to: the
+// poll shows none and LOAD ends as on a failed open, with nothing sent,
+// nothing said and nothing made.
+TEST_F(InUseTest, ANodeThatCannotBeOpenedIsNoController) {
+  ASSERT_EQ(::unlink(sim.path.c_str()), 0);
   ::testing::internal::CaptureStderr();
   engine.Tmr_Connect_Action();
+  EXPECT_EQ(engine.State().ConnectDevice, 0);
+  EXPECT_EQ(host.status, "Not Connected");
+  EXPECT_EQ(host.lamp, LampOff);
+  host.log.clear();
+  const int opens = sim.opens;
+  engine.State().ConnectDevice = 2;  // as the poll found it a moment ago
   engine.Btn_TransLoad_Action();
-  ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(host.status, "Data Load is complete.");
-  EXPECT_TRUE(Image == sim.image);
-  EXPECT_EQ(sim.writes.size(), 1u + 2916u);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(host.log, (std::vector<std::string>{"poll:0", "wait:300", "poll:1"}));
+  EXPECT_TRUE(sim.writes.empty());
+  EXPECT_EQ(sim.opens, opens);
+  EXPECT_FALSE(fs::exists(sim.path));
+}
+
+// A user the system does not let reach the controller sees none.
+TEST_F(InUseTest, AUserWhoCannotReachTheNodeSeesNoController) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user can only be played by root";
+  ASSERT_EQ(::chmod(sim.path.c_str(), 0600), 0);
+  engine.State().ConnectDeviceOld = 0;
+  const int found = RunAs(4321, 4321, [this] {
+    engine.Tmr_Connect_Action();
+    return static_cast<int>(engine.State().ConnectDevice * 10 + sim.writes.size());
+  });
+  EXPECT_EQ(found, 0);
+  EXPECT_TRUE(Free(sim.path));
+}
+
+// A question whose answer did not come in time keeps the controller one
+// more answer time-out: the answer arrives and is dropped before another
+// editor may take the controller.
+TEST_F(InUseTest, AnAnswerLateByUpToItsTimeOutArrivesBeforeTheTickLetsGo) {
+  for (const int lateMs : {149, 190}) {
+    SCOPED_TRACE(lateMs);
+    sim.Forget();
+    sim.lateAnswerAtWrite = 0;
+    sim.lateByMs = lateMs;
+    const std::int64_t asked = sim.NowMs();
+    engine.Tmr_Connect_Action();
+    EXPECT_EQ(engine.State().ConnectDevice, 0);  // it did not answer in time
+    ASSERT_EQ(sim.reads.size(), 3u);
+    EXPECT_EQ(sim.reads[0].Returned, 0);
+    EXPECT_EQ(sim.reads[1].Returned, 64);  // the late answer, read and dropped
+    EXPECT_EQ(sim.reads[2].Returned, 0);   // then quiet to the end
+    EXPECT_GE(sim.NowMs() - asked, lateMs);
+    EXPECT_TRUE(Free(sim.path));
+    // A tick whose answer came in time lets go at once.
+    sim.lateAnswerAtWrite = -1;
+    sim.Forget();
+    engine.Tmr_Connect_Action();
+    EXPECT_EQ(engine.State().ConnectDevice, 2);
+    EXPECT_EQ(sim.reads.size(), 1u);
+  }
 }
 
 TEST_F(InUseTest, SingleReportCommandsAreNotSentWhileItIsHeld) {
