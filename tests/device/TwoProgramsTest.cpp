@@ -161,12 +161,9 @@ class TwoProgramsTest : public ::testing::Test {
   // the load begins, whatever the other program's poll was doing.
   void StartLoad(pid_t pid, const std::string& main) {
     const std::size_t from = server->Events().size();
-    std::string box;
-    for (int attempt = 0; attempt < 3 && box.empty(); ++attempt) {
-      Click(main, PageButtonX, PageButtonY);
-      Click(main, LoadX, LoadY);
-      box = WaitForBox(pid, main, 5000);
-    }
+    Click(main, PageButtonX, PageButtonY);
+    Click(main, LoadX, LoadY);
+    const std::string box = WaitForBox(pid, main, 5000);
     ASSERT_FALSE(box.empty()) << "LOAD showed no box";
     ASSERT_NO_FATAL_FAILURE(PressReturn(pid, main, box));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
