@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace kzp {
+#include "datafile/FolderSync.h"
 
-int (*SyncFolder)(int fd) = ::fsync;
+namespace kzp {
 
 void IgnoreFileSizeSignal() {
   struct sigaction current {};

@@ -43,8 +43,4 @@ WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t 
 // program. A handler installed on purpose stays.
 void IgnoreFileSizeSignal();
 
-// Syncs the folder after the rename; tests replace it to see it called, or to
-// make it fail.
-extern int (*SyncFolder)(int fd);
-
 }  // namespace kzp

@@ -27,8 +27,8 @@
 #include "datafile/DataFile.h"
 #include "datafile/FileCommands.h"
 #include "datafile/ImagePattern.h"
-#include "datafile/WholeFile.h"
 #include "support/FileTraps.h"
+#include "support/FolderSync.h"
 #include "ui/Dialogs.h"
 
 // Readable failures for texts and lists of texts.
@@ -251,13 +251,13 @@ TEST_F(FileCommandsTest, SaveIntoAPlaceThatCannotHoldTheFileSaysSo) {
 TEST_F(FileCommandsTest, SaveWhoseFolderCannotBeSyncedSaysTheFileWasSaved) {
   ui_.path = Path("edit.qvd");
   ASSERT_TRUE(WriteAll(ui_.path, "old"));
-  const auto sync = kzp::SyncFolder;
-  kzp::SyncFolder = [](int) {
-    errno = EIO;
-    return -1;
-  };
-  cmd_.Btn_TransSave_Action();
-  kzp::SyncFolder = sync;
+  {
+    const kzp::test::ReplacedFolderSync failing([](int) {
+      errno = EIO;
+      return -1;
+    });
+    cmd_.Btn_TransSave_Action();
+  }
   EXPECT_EQ(ui_.warnings, QStringList{"The file was saved, but the system could not confirm that it is safely on "
                                       "the disk.\n\n" +
                                       QDir::toNativeSeparators(ui_.path) + "\nInput/output error"});

@@ -26,6 +26,7 @@
 
 #include "datafile/WholeFile.h"
 #include "support/FileTraps.h"
+#include "support/FolderSync.h"
 #include "support/OtherUser.h"
 
 namespace {
@@ -531,8 +532,7 @@ struct FolderSync {
 // Once the new file has the name, its folder is synced; when that fails the
 // save is still done, and says so.
 TEST_F(WholeFile, TheFolderIsSyncedOnceTheNewFileHasTheName) {
-  const auto real = kzp::SyncFolder;
-  kzp::SyncFolder = FolderSync::Sync;
+  const kzp::test::ReplacedFolderSync replaced(FolderSync::Sync);
   FolderSync::target = Path("edit.qvd");
   for (int fail : {0, EIO}) {
     SCOPED_TRACE(fail);
@@ -548,7 +548,6 @@ TEST_F(WholeFile, TheFolderIsSyncedOnceTheNewFileHasTheName) {
     EXPECT_TRUE(Holds(FolderSync::target, kNew));
     EXPECT_EQ(Names(dir_, true), std::vector<std::string>{"edit.qvd"});
   }
-  kzp::SyncFolder = real;
 }
 
 // A folder the user may write but not read cannot be opened for its sync;
