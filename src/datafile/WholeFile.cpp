@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace kzp {
+#include "datafile/FolderSync.h"
 
-int (*SyncFolder)(int fd) = ::fsync;
+namespace kzp {
 
 void IgnoreFileSizeSignal() {
   struct sigaction current {};
@@ -75,28 +75,76 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Whether the system would let the saver follow a link of that owner in that
+// folder. In a folder anyone may write to but only owners may delete from
+// (a shared temporary folder), only the saver's own links and the folder
+// owner's are followed: anyone else could plant one there that makes this
+// save create or overwrite a file of their choosing. Applied whatever the
+// system's own setting for the rule, so that no save depends on it.
+bool MayFollow(const struct stat& folder, const struct stat& link) {
+  constexpr mode_t shared = S_ISVTX | S_IWOTH;
+  return (folder.st_mode & shared) != shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+enum class Link { None, Read, Failed };
+
+// Reads the link at `name` into `text`, where one is there and may be
+// followed; a link past the last the system follows fails with ELOOP. The
+// folder and the link are opened once each, so that the folder checked is
+// the one that holds the link, whatever links lead to it, and the link
+// checked is the one read. None: no link is there, or nothing at all, which
+// the write that follows reports. Failed: errno says why.
+Link ReadLink(const std::string& name, bool oneTooMany, std::string& text) {
+  const std::string folder = FolderOf(name);
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return Link::None;
+  const int fd = ::openat(dir, name.c_str() + folder.size(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  struct stat link {}, holder {};
+  Link result = Link::Failed;
+  int error = 0;
+  if (fd < 0 || ::fstat(fd, &link) != 0 || !S_ISLNK(link.st_mode)) {
+    result = Link::None;
+  } else if (oneTooMany) {
+    error = ELOOP;
+  } else if (::fstat(dir, &holder) != 0) {
+    error = errno;
+  } else if (!MayFollow(holder, link)) {
+    error = EACCES;
+  } else {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlinkat(fd, "", buffer, sizeof buffer);
+    if (n < 0) {
+      error = errno;
+    } else if (n == 0 || n == static_cast<ssize_t>(sizeof buffer)) {
+      error = n == 0 ? ENOENT : ENAMETOOLONG;
+    } else {
+      text.assign(buffer, static_cast<std::size_t>(n));
+      result = Link::Read;
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  ::close(dir);
+  errno = error;
+  return result;
+}
+
 // The name at the end of the chain of links that starts at `path`, which
 // need not exist yet; a relative link is read from the folder it is in.
 // False, with errno set, for a loop or a chain longer than the kernel
-// follows (ELOOP) and a link that cannot be read.
+// follows (ELOOP), a link the system would not follow (EACCES) and a link
+// that cannot be read.
 bool FinalName(const char* path, std::string& name) {
   name = path;
+  std::string text;
   for (int followed = 0;; ++followed) {
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    if (followed == kMaxLinks) {
-      errno = ELOOP;
-      return false;
+    switch (ReadLink(name, followed == kMaxLinks, text)) {
+      case Link::None:
+        return true;
+      case Link::Failed:
+        return false;
+      case Link::Read:
+        name = text[0] == '/' ? text : FolderOf(name) + text;
     }
-    char link[PATH_MAX];
-    const ssize_t n = ::readlink(name.c_str(), link, sizeof link);
-    if (n < 0) return false;
-    if (n == 0 || n == static_cast<ssize_t>(sizeof link)) {
-      errno = n == 0 ? ENOENT : ENAMETOOLONG;
-      return false;
-    }
-    name = link[0] == '/' ? std::string(link, static_cast<std::size_t>(n))
-                          : FolderOf(name) + std::string(link, static_cast<std::size_t>(n));
   }
 }
 

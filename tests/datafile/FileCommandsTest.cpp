@@ -16,6 +16,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -27,8 +28,8 @@
 #include "datafile/DataFile.h"
 #include "datafile/FileCommands.h"
 #include "datafile/ImagePattern.h"
-#include "datafile/WholeFile.h"
 #include "support/FileTraps.h"
+#include "support/FolderSync.h"
 #include "ui/Dialogs.h"
 
 // Readable failures for texts and lists of texts.
@@ -251,13 +252,13 @@ TEST_F(FileCommandsTest, SaveIntoAPlaceThatCannotHoldTheFileSaysSo) {
 TEST_F(FileCommandsTest, SaveWhoseFolderCannotBeSyncedSaysTheFileWasSaved) {
   ui_.path = Path("edit.qvd");
   ASSERT_TRUE(WriteAll(ui_.path, "old"));
-  const auto sync = kzp::SyncFolder;
-  kzp::SyncFolder = [](int) {
-    errno = EIO;
-    return -1;
-  };
-  cmd_.Btn_TransSave_Action();
-  kzp::SyncFolder = sync;
+  {
+    const kzp::test::ReplacedFolderSync failing([](int) {
+      errno = EIO;
+      return -1;
+    });
+    cmd_.Btn_TransSave_Action();
+  }
   EXPECT_EQ(ui_.warnings, QStringList{"The file was saved, but the system could not confirm that it is safely on "
                                       "the disk.\n\n" +
                                       QDir::toNativeSeparators(ui_.path) + "\nInput/output error"});
@@ -393,6 +394,41 @@ TEST_F(FileCommandsTest, SaveKeepsLinksAndPermissions) {
   EXPECT_EQ(st.st_mode & 07777, 0644u);
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
             (QStringList{"link.qvd", "new.qvd", "target.qvd"}));
+}
+
+// Another user's link in a shared temporary folder is not followed, as the
+// system would not follow it: SAVE gives the system's reason, and nothing is
+// made or changed where the link leads.
+TEST_F(FileCommandsTest, SaveRefusesAnotherUsersLinkInASharedFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of other owners need root";
+  constexpr uid_t other = 1234;
+  const QString shared = Path("shared"), elsewhere = Path("elsewhere"), target = elsewhere + "/x.qvd";
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("shared"));
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("elsewhere"));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  ui_.path = shared + "/edit.qvd";
+  const QByteArray link = QFile::encodeName(ui_.path);
+  ASSERT_EQ(::symlink("../elsewhere/x.qvd", link.constData()), 0);
+  ASSERT_EQ(::lchown(link.constData(), other, static_cast<gid_t>(-1)), 0);
+  const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "to a file" : "to no file");
+    if (existing) {
+      ASSERT_TRUE(WriteAll(target, "old"));
+    }
+    ui_.warnings.clear();
+    cmd_.Btn_TransSave_Action();
+    EXPECT_EQ(ui_.warnings, QStringList{SaveFailed(ui_.path, "Permission denied", false)});
+    EXPECT_EQ(QFile::symLinkTarget(ui_.path), target);
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, other);
+    EXPECT_EQ(QDir(shared).entryList(all), QStringList{"edit.qvd"});
+    EXPECT_EQ(QDir(elsewhere).entryList(all), existing ? QStringList{"x.qvd"} : QStringList{});
+    if (existing) {
+      EXPECT_TRUE(ReadAll(target) == "old") << ReadAll(target).size() << " bytes";
+    }
+  }
 }
 
 // ---- OPEN ----

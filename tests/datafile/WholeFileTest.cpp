@@ -26,6 +26,7 @@
 
 #include "datafile/WholeFile.h"
 #include "support/FileTraps.h"
+#include "support/FolderSync.h"
 #include "support/OtherUser.h"
 
 namespace {
@@ -38,6 +39,8 @@ constexpr uid_t kUser = 4321;
 constexpr gid_t kUserGroup = 65534;
 constexpr gid_t kShared = 4322;
 constexpr uid_t kOther = 1234;
+// The owner of a shared folder that is neither root nor the user.
+constexpr uid_t kFolderOwner = 4323;
 
 const std::string kNew = [] {
   std::string bytes(5000, '\0');
@@ -95,6 +98,23 @@ std::vector<std::string> Names(const std::string& folder, bool hidden) {
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Every name under `root`, hidden ones too, as a path from there, sorted;
+// links are listed, not followed.
+std::vector<std::string> Tree(const std::string& root, const std::string& under = {}) {
+  std::vector<std::string> all;
+  for (const std::string& name : Names(root + '/' + under, true)) {
+    const std::string path = under + name;
+    all.push_back(path);
+    struct stat st {};
+    if (::lstat((root + '/' + path).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      const std::vector<std::string> inner = Tree(root, path + '/');
+      all.insert(all.end(), inner.begin(), inner.end());
+    }
+  }
+  std::sort(all.begin(), all.end());
+  return all;
 }
 
 // What a save must keep of a file, apart from its bytes.
@@ -304,6 +324,109 @@ TEST_F(WholeFile, SaveThroughALoopOfLinksFailsAndTouchesNothing) {
     EXPECT_EQ(Names(base, true), before);
     EXPECT_EQ(Names(base + "sub", true), beforeSub);
     for (const auto& [name, to] : c.links) EXPECT_EQ(LinkText(base + name), to) << name;
+  }
+}
+
+// In a folder anyone may write to and only owners may delete from, as the
+// system's temporary folder, a link is followed only when it is the saver's
+// or the folder owner's, as the system would have it: anyone else's link
+// there is refused, and nothing is made or changed where it leads. Each link
+// of a chain is judged by the folder that really holds it. Saved by root and
+// by an ordinary user.
+TEST_F(WholeFile, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheSystemWould) {
+  if (!Root()) GTEST_SKIP() << "links of other owners need root";
+  enum class Who { Saver, FolderOwner, Other };
+  struct LinkOf {
+    std::string name, to;
+    Who owner;
+  };
+  struct Case {
+    const char* what;
+    std::string saved;  // the path saved to
+    std::vector<LinkOf> links;
+    bool existing;  // the file the chain ends at is there
+    bool followed;
+  };
+  // Links lead to elsewhere/x.qvd. "shared" is like the system's temporary
+  // folder (01777, root's), "owned" the same of another owner, "via" a link to
+  // "shared".
+  const std::string x = "../elsewhere/x.qvd";
+  const std::vector<Case> cases = {
+      {"another user's link in the shared folder, to no file", "shared/edit.qvd",
+       {{"shared/edit.qvd", x, Who::Other}}, false, false},
+      {"another user's link in the shared folder, to a file", "shared/edit.qvd",
+       {{"shared/edit.qvd", x, Who::Other}}, true, false},
+      {"another user's link reached through a link to the shared folder", "via/edit.qvd",
+       {{"shared/edit.qvd", x, Who::Other}}, false, false},
+      {"the saver's own link leading to another user's in the shared folder", "plain/edit.qvd",
+       {{"plain/edit.qvd", "../shared/hop.qvd", Who::Saver}, {"shared/hop.qvd", x, Who::Other}}, false, false},
+      {"another user's link in a shared folder of another owner", "owned/edit.qvd",
+       {{"owned/edit.qvd", x, Who::Other}}, false, false},
+      {"the saver's own link in the shared folder, to no file", "shared/edit.qvd",
+       {{"shared/edit.qvd", x, Who::Saver}}, false, true},
+      {"the saver's own link in the shared folder, to a file", "shared/edit.qvd",
+       {{"shared/edit.qvd", x, Who::Saver}}, true, true},
+      {"the folder owner's link in its shared folder", "owned/edit.qvd",
+       {{"owned/edit.qvd", x, Who::FolderOwner}}, false, true},
+      {"another user's link leading to the saver's own in the shared folder", "plain/edit.qvd",
+       {{"plain/edit.qvd", "../shared/hop.qvd", Who::Other}, {"shared/hop.qvd", x, Who::Saver}}, false, true},
+      {"another user's link in a folder anyone may write to, not sticky", "open/edit.qvd",
+       {{"open/edit.qvd", x, Who::Other}}, false, true},
+      {"another user's link in a sticky folder only its owner may write to", "sticky/edit.qvd",
+       {{"sticky/edit.qvd", x, Who::Other}}, false, true},
+      {"another user's link in an ordinary folder, to a file", "plain/edit.qvd",
+       {{"plain/edit.qvd", x, Who::Other}}, true, true},
+  };
+  for (const uid_t saver : {uid_t{0}, kUser}) {
+    const gid_t group = saver == 0 ? 0 : kUserGroup;
+    auto uid = [&](Who who) { return who == Who::Saver ? saver : who == Who::FolderOwner ? kFolderOwner : kOther; };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(std::string(c.what) + (saver == 0 ? ", saved by root" : ", saved by a user"));
+      const std::string name = Named(saver == 0 ? "root" : "user", i);
+      const std::string base = Folder(name) + '/';
+      Folder(name + "/shared", 01777);
+      Folder(name + "/owned", 01777, kFolderOwner);
+      Folder(name + "/open", 0777);
+      Folder(name + "/sticky", 01755);
+      Folder(name + "/plain", 0755);
+      Folder(name + "/elsewhere", 0755, saver, group);
+      ASSERT_EQ(::symlink("shared", (base + "via").c_str()), 0);
+      for (const LinkOf& l : c.links) {
+        ASSERT_EQ(::symlink(l.to.c_str(), (base + l.name).c_str()), 0) << l.name;
+        ASSERT_EQ(::lchown((base + l.name).c_str(), uid(l.owner), static_cast<gid_t>(-1)), 0) << l.name;
+      }
+      const std::string target = base + "elsewhere/x.qvd";
+      if (c.existing) {
+        ASSERT_TRUE(MakeOld(target, saver, group, 0644));
+      }
+      const Kept before = Describe(target);
+      const ino_t inode = Inode(target);
+      std::vector<std::string> tree = Tree(base);
+
+      const std::string path = base + c.saved;
+      const int error = saver == 0 ? Save(path).error : AsUser([&] { return Save(path).error; });
+      if (c.followed) {
+        EXPECT_EQ(error, 0) << std::strerror(error);
+        EXPECT_TRUE(Holds(target, kNew));
+        if (!c.existing) {
+          tree.push_back("elsewhere/x.qvd");
+          std::sort(tree.begin(), tree.end());
+        }
+      } else {
+        EXPECT_EQ(error, EACCES) << std::strerror(error);
+        if (c.existing) {
+          EXPECT_TRUE(Holds(target, "old"));
+          EXPECT_EQ(Describe(target), before);
+          EXPECT_EQ(Inode(target), inode);
+        }
+      }
+      for (const LinkOf& l : c.links) {
+        EXPECT_EQ(LinkText(base + l.name), l.to) << l.name << " is no longer the link it was";
+        EXPECT_EQ(Describe(base + l.name).uid, uid(l.owner)) << l.name;
+      }
+      EXPECT_EQ(Tree(base), tree);
+    }
   }
 }
 
@@ -531,8 +654,7 @@ struct FolderSync {
 // Once the new file has the name, its folder is synced; when that fails the
 // save is still done, and says so.
 TEST_F(WholeFile, TheFolderIsSyncedOnceTheNewFileHasTheName) {
-  const auto real = kzp::SyncFolder;
-  kzp::SyncFolder = FolderSync::Sync;
+  const kzp::test::ReplacedFolderSync replaced(FolderSync::Sync);
   FolderSync::target = Path("edit.qvd");
   for (int fail : {0, EIO}) {
     SCOPED_TRACE(fail);
@@ -548,7 +670,6 @@ TEST_F(WholeFile, TheFolderIsSyncedOnceTheNewFileHasTheName) {
     EXPECT_TRUE(Holds(FolderSync::target, kNew));
     EXPECT_EQ(Names(dir_, true), std::vector<std::string>{"edit.qvd"});
   }
-  kzp::SyncFolder = real;
 }
 
 // A folder the user may write but not read cannot be opened for its sync;
