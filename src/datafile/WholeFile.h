@@ -29,17 +29,18 @@ struct WholeFileResult {
 // there yet or not; a loop, or a chain longer than the system follows, fails
 // with ELOOP. As the system has it, a link in a folder that anyone may write
 // to and only owners may delete from (a shared temporary folder) is followed
-// only when it is the saver's own or the folder owner's; any other fails
-// with EACCES, and nothing is made or changed. The bytes go to a hidden
-// temporary file in the last name's folder, which takes the old file's owner,
-// group, permissions and extended attributes and replaces it only once
-// complete and synced, so a failed write leaves the old file as it was. A write-protected file is refused. The file is rewritten in
-// place instead, its old bytes kept first and written back when the new ones
-// cannot be written whole, where replacing it would lose what it is or cannot
-// be done: it has other names (hard links), its owner, group, mode or an
-// attribute cannot be given to another file, the folder refuses the temporary
-// file, or the name cannot be renamed over (a file mounted on it).
-// SIGXFSZ is ignored from the first call on (see IgnoreFileSizeSignal).
+// only when it is the saver's own or the folder owner's; any other fails with
+// EACCES, and nothing is made or changed. The bytes go to a hidden temporary
+// file in the last name's folder, which takes the old file's owner, group,
+// permissions and extended attributes and replaces it only once complete and
+// synced, so a failed write leaves the old file as it was. A write-protected
+// file is refused. The file is rewritten in place instead, its old bytes kept
+// first and written back when the new ones cannot be written whole, where
+// replacing it would lose what it is or cannot be done: it has other names
+// (hard links), its owner, group, mode or an attribute cannot be given to
+// another file, the folder refuses the temporary file, or the name cannot be
+// renamed over (a file mounted on it). SIGXFSZ is ignored from the first call
+// on (see IgnoreFileSizeSignal).
 WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t size);
 
 // Makes a write past the file-size limit fail (EFBIG) instead of ending the
