@@ -23,6 +23,7 @@
 #include "device/Ctn_Trn.h"
 #include "device/link/Busy.h"
 #include "device/link/DeviceLock.h"
+#include "support/NodeLock.h"
 #include "link/FirmwareFiles.h"
 #include "model/Defaults.h"
 #include "model/Module1.h"
@@ -402,7 +403,7 @@ TEST_F(TransferPageTest, WhileAnotherEditorHoldsTheControllerLoadSaysSoAndChange
   page->Tmr_Connect()->Tick();
   const QString shown = main->Lbl_Status()->text();
   ASSERT_EQ(shown, "Connected   SN:A120345  FW: 3.01");
-  DeviceLock other = DeviceLock::Try(sim.path);
+  DeviceLock other = sim::LockNode(sim.path);
   ASSERT_TRUE(other.Held());
   sim.Forget();
   const MemoryImage before = Image;

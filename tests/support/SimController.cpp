@@ -10,9 +10,18 @@
 
 namespace kzp::sim {
 
-std::string NewTempFolder(const std::string& prefix) {
+namespace {
+
+// Where tests make their files: TMPDIR, else /tmp.
+std::string TempRoot() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+}  // namespace
+
+std::string NewTempFolder(const std::string& prefix) {
+  std::string pattern = TempRoot() + "/" + prefix + "XXXXXX";
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder " + pattern);
   return pattern;
 }
@@ -23,8 +32,7 @@ namespace {
 // locks as it would the hidraw node. Readable and writable by every user, as
 // a node is by everyone the system lets reach the controller.
 std::string NewNodeFile() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kzp4-node-XXXXXX";
+  std::string pattern = TempRoot() + "/kzp4-node-XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) throw std::runtime_error("cannot make a file " + pattern);
   ::fchmod(fd, 0666);

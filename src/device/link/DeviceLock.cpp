@@ -22,12 +22,6 @@ DeviceLock DeviceLock::Open(const std::string& devicePath) {
   return lock;
 }
 
-DeviceLock DeviceLock::Try(const std::string& devicePath) {
-  DeviceLock lock = Open(devicePath);
-  lock.Take();
-  return lock;
-}
-
 bool DeviceLock::Take() {
   if (fd_ < 0) return false;
   if (held_) return true;

@@ -27,8 +27,6 @@ class DeviceLock {
   // its lock, without taking it. Not Opened() when the node cannot be
   // opened: then the controller cannot be talked to either.
   static DeviceLock Open(const std::string& devicePath);
-  // Open, then Take.
-  static DeviceLock Try(const std::string& devicePath);
 
   bool Opened() const { return fd_ >= 0; }
   // Takes the lock if nobody holds it; it never waits. False while another

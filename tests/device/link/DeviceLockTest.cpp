@@ -19,6 +19,7 @@
 
 #include "FirmwareFiles.h"
 #include "LinkFixture.h"
+#include "support/NodeLock.h"
 #include "support/OtherUser.h"
 
 namespace kzp::test {
@@ -47,9 +48,8 @@ void HoldAs(Holder& h, uid_t uid, gid_t gid, const std::string& node) {
   ASSERT_EQ(::pipe(ready), 0);
   h.pid = ::fork();
   if (h.pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
-      ::_exit(1);
-    DeviceLock lock = DeviceLock::Try(node);
+    if (!BecomeUser(uid, gid)) ::_exit(1);
+    DeviceLock lock = sim::LockNode(node);
     const char c = lock.Held() ? 'y' : 'n';
     if (::write(ready[1], &c, 1) != 1) ::_exit(1);
     for (;;) ::pause();
@@ -61,7 +61,7 @@ void HoldAs(Holder& h, uid_t uid, gid_t gid, const std::string& node) {
   h.held = c == 'y';
 }
 
-bool Free(const std::string& node) { return DeviceLock::Try(node).Held(); }
+bool Free(const std::string& node) { return sim::LockNode(node).Held(); }
 
 class DeviceLockTest : public ::testing::Test {
  protected:
@@ -96,7 +96,7 @@ class DeviceLockTest : public ::testing::Test {
 TEST_F(DeviceLockTest, OneHolderAtATimeUntilItLetsGo) {
   const std::string a = Node("hidraw3"), b = Node("hidraw4");
   const std::set<std::string> before = Listing();
-  DeviceLock first = DeviceLock::Try(a);
+  DeviceLock first = sim::LockNode(a);
   EXPECT_TRUE(first.Held());
   EXPECT_FALSE(Free(a));
   // Another controller is another lock.
@@ -108,7 +108,7 @@ TEST_F(DeviceLockTest, OneHolderAtATimeUntilItLetsGo) {
   moved.Close();
   EXPECT_TRUE(Free(a));
   {
-    const DeviceLock scoped = DeviceLock::Try(a);
+    const DeviceLock scoped = sim::LockNode(a);
     EXPECT_FALSE(Free(a));
   }
   EXPECT_TRUE(Free(a));
@@ -168,7 +168,7 @@ TEST_F(DeviceLockTest, AKilledHolderLetsGo) {
 // A node that cannot be opened is no lock, and nothing is made in its place.
 TEST_F(DeviceLockTest, ANodeThatCannotBeOpenedIsNeitherTakenNorMade) {
   const std::string missing = (folder / "hidraw9").string();
-  DeviceLock lock = DeviceLock::Try(missing);
+  DeviceLock lock = sim::LockNode(missing);
   EXPECT_FALSE(lock.Opened());
   EXPECT_FALSE(lock.Take());
   EXPECT_FALSE(fs::exists(missing));
@@ -183,7 +183,7 @@ class InUseTest : public LinkTest {
     Connect();
   }
   void TakeIt() {
-    other = DeviceLock::Try(sim.path);
+    other = sim::LockNode(sim.path);
     ASSERT_TRUE(other.Held());
   }
   void LetGo() { other.Close(); }
