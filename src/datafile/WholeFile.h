@@ -30,7 +30,11 @@ struct WholeFileResult {
 // with ELOOP. As the system has it, a link in a folder that anyone may write
 // to and only owners may delete from (a shared temporary folder) is followed
 // only when it is the saver's own or the folder owner's; any other fails with
-// EACCES, and nothing is made or changed. The bytes go to a hidden temporary
+// EACCES, and nothing is made or changed. Every later step is about the
+// folder and the file the chain ended at, never the name looked up again: a
+// link put at the last name meanwhile is one more link of the chain, judged
+// the same way, and another file put there ends the save with EAGAIN,
+// nothing written. The bytes go to a hidden temporary
 // file in the last name's folder, which takes the old file's owner, group,
 // permissions and extended attributes and replaces it only once complete and
 // synced, so a failed write leaves the old file as it was. A write-protected
