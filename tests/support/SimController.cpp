@@ -1,5 +1,6 @@
 #include "support/SimController.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,16 +29,19 @@ std::string NewTempFolder(const std::string& prefix) {
 
 namespace {
 
-// The controller's device node: a file of its own, which the editor opens and
-// locks as it would the hidraw node. Readable and writable by every user, as
-// a node is by everyone the system lets reach the controller.
+// The controller's device node: a file alone in a folder of its own, which
+// the editor opens and locks as it would the hidraw node, and beside which a
+// test sees whatever else the editor makes. Readable and writable by every
+// user, as a node is by everyone the system lets reach the controller; its
+// folder open to all, as /dev is.
 std::string NewNodeFile() {
-  std::string pattern = TempRoot() + "/kzp4-node-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) throw std::runtime_error("cannot make a file " + pattern);
-  ::fchmod(fd, 0666);
+  const std::string folder = NewTempFolder("kzp4-node-");
+  const std::string path = folder + "/hidraw0";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 || ::fchmod(fd, 0666) != 0 || ::chmod(folder.c_str(), 0755) != 0)
+    throw std::runtime_error("cannot make a node in " + folder);
   ::close(fd);
-  return pattern;
+  return path;
 }
 
 }  // namespace
@@ -107,7 +111,9 @@ SimController::SimController() : path(NewNodeFile()), node_(path), nodeOwner_(::
 // Only the process that made the node takes it away: a forked child that
 // ends must not pull it from under its parent.
 SimController::~SimController() {
-  if (::getpid() == nodeOwner_) ::unlink(node_.c_str());
+  if (::getpid() != nodeOwner_) return;
+  ::unlink(node_.c_str());
+  ::rmdir(node_.substr(0, node_.rfind('/')).c_str());
 }
 
 void SimController::FillPattern(std::uint8_t salt) {
@@ -224,6 +230,7 @@ int SimController::HandleRead(HandleQueue& queue, std::uint8_t* data, std::size_
     if (q.stray && timeoutMs != 0) ++straysTaken;
   }
   if (keepLog) (timeoutMs == 0 ? polls : reads).push_back(r);
+  if (onRead) onRead(r);
   return r.Returned;
 }
 

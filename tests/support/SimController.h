@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,9 +66,9 @@ class SimController final : public HidPort {
   // The controller's own memory.
   MemoryImage image{};
 
-  // Where it is found: its device node, a file of its own that the editor
-  // locks, made with the simulator and taken away with it. The other
-  // devices get "sim:other<n>".
+  // Where it is found: its device node, a file alone in a folder of its own,
+  // that the editor locks, made with the simulator and taken away with it.
+  // The other devices get "sim:other<n>".
   std::string path;
   std::vector<OtherDevice> others;
 
@@ -97,6 +98,7 @@ class SimController final : public HidPort {
   std::vector<Report> writes;              // every report written, report id included
   std::vector<Read> reads;                 // every read that waited (time-out above 0), in order
   std::vector<Read> polls;                 // every read with no time-out (a drain), in order
+  std::function<void(const Read&)> onRead;  // called as each read, waiting or not, returns
   int strays = 0;                          // stray reports sent
   int dropped = 0;                         // copies a full handle queue did not take
   int straysTaken = 0;                     // ... handed to a read that waited: taken for an answer

@@ -189,6 +189,14 @@ class InUseTest : public LinkTest {
   void LetGo() { other.Close(); }
   // Whether the engine holds the controller at this moment.
   bool EngineHolds() { return !Free(sim.path); }
+  // The names in the folder of the controller's node, which holds nothing
+  // else of its own.
+  std::set<std::string> NodeFolder() const {
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(sim.path).parent_path()))
+      names.insert(e.path().filename().string());
+    return names;
+  }
 
   TempFolder temp;
   DeviceLock other;
@@ -262,14 +270,8 @@ const Transfer transfers[] = {
 };
 
 TEST_F(InUseTest, ATransferThatFindsItHeldSendsNothingAndSaysSo) {
-  const auto lockFiles = [] {
-    int n = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it("/run/lock", ec), end; !ec && it != end; it.increment(ec))
-      n += it->path().filename().string().rfind("kzp4-editor", 0) == 0;
-    return n;
-  };
-  const int filesBefore = lockFiles();
+  const std::set<std::string> beside{fs::path(sim.path).filename().string()};
+  ASSERT_EQ(NodeFolder(), beside);
   for (const Transfer& t : transfers) {
     SCOPED_TRACE(t.name);
     if (t.update) ReadyForUpdate(3);
@@ -299,7 +301,7 @@ TEST_F(InUseTest, ATransferThatFindsItHeldSendsNothingAndSaysSo) {
     EXPECT_FALSE(sim.writes.empty());
     sim.Forget();
   }
-  EXPECT_EQ(lockFiles(), filesBefore);
+  EXPECT_EQ(NodeFolder(), beside) << "something was made beside the controller's node";
 }
 
 TEST_F(InUseTest, ATransferWaitsOutAnotherEditorsPollExchange) {
@@ -435,12 +437,15 @@ TEST_F(InUseTest, AUserWhoCannotReachTheNodeSeesNoController) {
 }
 
 // A question whose answer did not come in time keeps the controller one
-// more answer time-out: the answer arrives and is dropped before another
-// editor may take the controller.
+// more answer time-out: the answer arrives and is dropped while the tick
+// still holds the controller, before another editor may take it.
 TEST_F(InUseTest, AnAnswerLateByUpToItsTimeOutArrivesBeforeTheTickLetsGo) {
+  std::vector<bool> heldAtReads;
+  sim.onRead = [&](const sim::Read&) { heldAtReads.push_back(EngineHolds()); };
   for (const int lateMs : {149, 190}) {
     SCOPED_TRACE(lateMs);
     sim.Forget();
+    heldAtReads.clear();
     sim.lateAnswerAtWrite = 0;
     sim.lateByMs = lateMs;
     const std::int64_t asked = sim.NowMs();
@@ -451,6 +456,9 @@ TEST_F(InUseTest, AnAnswerLateByUpToItsTimeOutArrivesBeforeTheTickLetsGo) {
     EXPECT_EQ(sim.reads[1].Returned, 64);  // the late answer, read and dropped
     EXPECT_EQ(sim.reads[2].Returned, 0);   // then quiet to the end
     EXPECT_GE(sim.NowMs() - asked, lateMs);
+    // Every read, the late answer's and the quiet one after it among them,
+    // came while the tick held the controller.
+    EXPECT_EQ(heldAtReads, std::vector<bool>(sim.reads.size() + sim.polls.size(), true));
     EXPECT_TRUE(Free(sim.path));
     // A tick whose answer came in time lets go at once.
     sim.lateAnswerAtWrite = -1;
@@ -459,6 +467,7 @@ TEST_F(InUseTest, AnAnswerLateByUpToItsTimeOutArrivesBeforeTheTickLetsGo) {
     EXPECT_EQ(engine.State().ConnectDevice, 2);
     EXPECT_EQ(sim.reads.size(), 1u);
   }
+  sim.onRead = nullptr;
 }
 
 TEST_F(InUseTest, SingleReportCommandsAreNotSentWhileItIsHeld) {
