@@ -441,25 +441,22 @@ WholeFileResult WriteTo(const Target& t, const char* data, std::size_t size, boo
 WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t size) {
   IgnoreFileSizeSignal();
   const char* data = static_cast<const char*>(bytes);
+  auto failed = [](int error) {
+    WholeFileResult result;
+    result.error = error;
+    return result;
+  };
   Chain chain;
   chain.name = path;
   for (int relinked = 0;; ++relinked) {
     Target target;
+    if (!Resolve(chain, target)) return failed(errno);
     bool relink = false;
-    WholeFileResult result;
-    if (!Resolve(chain, target)) {
-      result.error = errno;
-      return result;
-    }
-    result = WriteTo(target, data, size, relink);
+    const WholeFileResult result = WriteTo(target, data, size, relink);
     if (!relink) return result;
     // A link put at the name after it was judged is one more link of the
     // chain, judged like the others; a name that keeps changing is a loop.
-    if (relinked == kMaxLinks) {
-      result = {};
-      result.error = ELOOP;
-      return result;
-    }
+    if (relinked == kMaxLinks) return failed(ELOOP);
     chain.base = std::move(target.dir);
     chain.name = target.leaf;
   }

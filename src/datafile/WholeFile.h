@@ -34,11 +34,11 @@ struct WholeFileResult {
 // folder and the file the chain ended at, never the name looked up again: a
 // link put at the last name meanwhile is one more link of the chain, judged
 // the same way, and another file put there ends the save with EAGAIN,
-// nothing written. The bytes go to a hidden temporary
-// file in the last name's folder, which takes the old file's owner, group,
-// permissions and extended attributes and replaces it only once complete and
-// synced, so a failed write leaves the old file as it was. A write-protected
-// file is refused. The file is rewritten in place instead, its old bytes kept
+// nothing written. The bytes go to a hidden temporary file in the last
+// name's folder, which takes the old file's owner, group, permissions and
+// extended attributes and replaces it only once complete and synced, so a
+// failed write leaves the old file as it was. A write-protected file is
+// refused. The file is rewritten in place instead, its old bytes kept
 // first and written back when the new ones cannot be written whole, where
 // replacing it would lose what it is or cannot be done: it has other names
 // (hard links), its owner, group, mode or an attribute cannot be given to

@@ -98,7 +98,7 @@ class SimController final : public HidPort {
   std::vector<Report> writes;              // every report written, report id included
   std::vector<Read> reads;                 // every read that waited (time-out above 0), in order
   std::vector<Read> polls;                 // every read with no time-out (a drain), in order
-  std::function<void(const Read&)> onRead;  // called as each read, waiting or not, returns
+  std::function<void(const Read&)> onRead;  // called as each read of a live handle returns
   int strays = 0;                          // stray reports sent
   int dropped = 0;                         // copies a full handle queue did not take
   int straysTaken = 0;                     // ... handed to a read that waited: taken for an answer

@@ -63,6 +63,13 @@ void HoldAs(Holder& h, uid_t uid, gid_t gid, const std::string& node) {
 
 bool Free(const std::string& node) { return sim::LockNode(node).Held(); }
 
+// The names in `folder`.
+std::set<std::string> Listing(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
 class DeviceLockTest : public ::testing::Test {
  protected:
   DeviceLockTest() { fs::create_directories(folder); }
@@ -85,17 +92,12 @@ class DeviceLockTest : public ::testing::Test {
     }
     return path;
   }
-  std::set<std::string> Listing() const {
-    std::set<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-    return names;
-  }
   const fs::path folder = TestFolder();
 };
 
 TEST_F(DeviceLockTest, OneHolderAtATimeUntilItLetsGo) {
   const std::string a = Node("hidraw3"), b = Node("hidraw4");
-  const std::set<std::string> before = Listing();
+  const std::set<std::string> before = Listing(folder);
   DeviceLock first = sim::LockNode(a);
   EXPECT_TRUE(first.Held());
   EXPECT_FALSE(Free(a));
@@ -117,7 +119,7 @@ TEST_F(DeviceLockTest, OneHolderAtATimeUntilItLetsGo) {
   EXPECT_TRUE(open.Opened());
   EXPECT_FALSE(open.Held());
   EXPECT_TRUE(Free(a));
-  EXPECT_EQ(Listing(), before);  // nothing made beside the nodes
+  EXPECT_EQ(Listing(folder), before);  // nothing made beside the nodes
 }
 
 // Every user who can reach the controller takes the same lock, whoever made
@@ -191,12 +193,7 @@ class InUseTest : public LinkTest {
   bool EngineHolds() { return !Free(sim.path); }
   // The names in the folder of the controller's node, which holds nothing
   // else of its own.
-  std::set<std::string> NodeFolder() const {
-    std::set<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(sim.path).parent_path()))
-      names.insert(e.path().filename().string());
-    return names;
-  }
+  std::set<std::string> NodeFolder() const { return Listing(fs::path(sim.path).parent_path()); }
 
   TempFolder temp;
   DeviceLock other;
