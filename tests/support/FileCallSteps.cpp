@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdarg>
+#include <utility>
 
 namespace kzp::test {
 namespace {
@@ -22,13 +24,19 @@ FileCallSteps::FileCallSteps(Before before)
 
 FileCallSteps::~FileCallSteps() { active = previous_; }
 
-void FileCallSteps::Step(const char* call, const char* name) {
+void FileCallSteps::Refuse(int error) {
+  if (active && active->inside_) active->refused_ = error;
+}
+
+int FileCallSteps::Step(const char* call, const char* name) {
   FileCallSteps* steps = active;
-  if (!steps || steps->inside_) return;
+  if (!steps || steps->inside_) return 0;
   steps->inside_ = true;
+  steps->refused_ = 0;
   steps->steps_.push_back(name ? std::string(call) + ' ' + name : std::string(call));
   if (steps->before_) steps->before_(steps->steps_.size() - 1, steps->steps_.back());
   steps->inside_ = false;
+  return std::exchange(steps->refused_, 0);
 }
 
 }  // namespace kzp::test
@@ -49,7 +57,10 @@ bool Writing(int flags) { return (flags & O_ACCMODE) != O_RDONLY; }
 #define KZP_WRAP_NAMED(ret, call, params, args, name)        \
   extern "C" ret __real_##call params;                       \
   extern "C" ret __wrap_##call params {                      \
-    kzp::test::FileCallSteps::Step(#call, name);             \
+    if (const int refused = kzp::test::FileCallSteps::Step(#call, name)) { \
+      errno = refused;                                       \
+      return static_cast<ret>(-1);                           \
+    }                                                        \
     return __real_##call args;                               \
   }
 #define KZP_WRAP(ret, call, params, args) KZP_WRAP_NAMED(ret, call, params, args, nullptr)
@@ -61,7 +72,10 @@ bool Writing(int flags) { return (flags & O_ACCMODE) != O_RDONLY; }
     va_start(args, flags);                                                     \
     const mode_t mode = ModeOf(flags, args);                                   \
     va_end(args);                                                              \
-    kzp::test::FileCallSteps::Step(Writing(flags) ? #call "(w)" : #call, path); \
+    if (const int refused = kzp::test::FileCallSteps::Step(Writing(flags) ? #call "(w)" : #call, path)) { \
+      errno = refused;                                                         \
+      return -1;                                                               \
+    }                                                                          \
     return __real_##call(path, flags, mode);                                   \
   }
 #define KZP_WRAP_OPENAT(call)                                                  \
@@ -71,7 +85,10 @@ bool Writing(int flags) { return (flags & O_ACCMODE) != O_RDONLY; }
     va_start(args, flags);                                                     \
     const mode_t mode = ModeOf(flags, args);                                   \
     va_end(args);                                                              \
-    kzp::test::FileCallSteps::Step(Writing(flags) ? #call "(w)" : #call, path); \
+    if (const int refused = kzp::test::FileCallSteps::Step(Writing(flags) ? #call "(w)" : #call, path)) { \
+      errno = refused;                                                         \
+      return -1;                                                               \
+    }                                                                          \
     return __real_##call(dir, path, flags, mode);                              \
   }
 
@@ -79,6 +96,21 @@ KZP_WRAP_OPEN(open)
 KZP_WRAP_OPEN(open64)
 KZP_WRAP_OPENAT(openat)
 KZP_WRAP_OPENAT(openat64)
+// What a fortified build calls for an open whose flags are not known when it
+// is compiled: the step is named after the open it stands for.
+#define KZP_WRAP_OPEN_2(call, as, params, args, path)                             \
+  extern "C" int __real_##call params;                                            \
+  extern "C" int __wrap_##call params {                                           \
+    if (const int refused = kzp::test::FileCallSteps::Step(Writing(flags) ? #as "(w)" : #as, path)) { \
+      errno = refused;                                                            \
+      return -1;                                                                  \
+    }                                                                             \
+    return __real_##call args;                                                    \
+  }
+KZP_WRAP_OPEN_2(__open_2, open, (const char* path, int flags), (path, flags), path)
+KZP_WRAP_OPEN_2(__open64_2, open64, (const char* path, int flags), (path, flags), path)
+KZP_WRAP_OPEN_2(__openat_2, openat, (int dir, const char* path, int flags), (dir, path, flags), path)
+KZP_WRAP_OPEN_2(__openat64_2, openat64, (int dir, const char* path, int flags), (dir, path, flags), path)
 KZP_WRAP_NAMED(int, stat, (const char* path, struct stat* st), (path, st), path)
 KZP_WRAP_NAMED(int, stat64, (const char* path, struct stat64* st), (path, st), path)
 KZP_WRAP_NAMED(int, lstat, (const char* path, struct stat* st), (path, st), path)

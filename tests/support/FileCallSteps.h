@@ -27,13 +27,18 @@ class FileCallSteps {
   // ... in the order they came.
   const std::vector<std::string>& Steps() const { return steps_; }
 
-  // Called by the wrappers.
-  static void Step(const char* call, const char* name);
+  // Called from `before`: the call about to be made is not made and fails
+  // with `error` instead, as where the system or its call filter refuses it.
+  static void Refuse(int error);
+
+  // Called by the wrappers: 0, or the errno the call fails with unmade.
+  static int Step(const char* call, const char* name);
 
  private:
   Before before_;
   std::vector<std::string> steps_;
   bool inside_ = false;
+  int refused_ = 0;
   FileCallSteps* previous_;
 };
 
