@@ -125,6 +125,11 @@ void FileCommands::Btn_TransSave_Action() {
       Warn(Failure(SavedUnsyncedText, path, QString::fromLocal8Bit(std::strerror(saved.unsynced))));
     return;
   }
+  // Nothing was written: what stands at the name now is someone else's.
+  if (saved.outcome == kzp::WholeFileResult::Outcome::NameChanged) {
+    Warn(Failure(SaveFailedText, path, NameTakenText));
+    return;
+  }
   QString reason = QString::fromLocal8Bit(std::strerror(saved.error));
   using OldFile = kzp::WholeFileResult::OldFile;
   if (saved.old == OldFile::Unchanged) reason += QLatin1Char('\n') + OldFileKeptText;

@@ -19,6 +19,11 @@ inline const QString SaveFailedText = QStringLiteral("The file could not be save
 // Said after the reason of a failed SAVE over an existing file.
 inline const QString OldFileKeptText = QStringLiteral("The old file is unchanged.");
 inline const QString OldFileLostText = QStringLiteral("The old file could not be restored.");
+// Said in place of a reason when the chosen name came to hold another file
+// while the file was being saved.
+inline const QString NameTakenText = QStringLiteral(
+    "Another file took this name while the file was being saved, so nothing was written. "
+    "Save again to replace it.");
 
 class FileCommands {
  public:

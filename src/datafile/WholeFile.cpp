@@ -29,13 +29,10 @@ void IgnoreFileSizeSignal() {
 namespace {
 
 using OldFile = WholeFileResult::OldFile;
+using Outcome = WholeFileResult::Outcome;
 
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
-
-// Why a save stops when its name comes to hold another file than the one
-// it judged there: saving again judges anew.
-constexpr int kNameChanged = EAGAIN;
 
 // Writes `size` bytes at `offset` through short writes and interruptions.
 // Returns how many were written; when fewer, errno says why.
@@ -253,47 +250,164 @@ bool AttributeNames(List list, std::vector<std::string>& names) {
   return true;
 }
 
-// Gives the temporary file `fd` the extended attributes (ACLs included) of
-// the file judged, and no others. A descriptor opened only to find a file
-// takes no attribute calls, so they go through its entry in /proc, which
-// leads to that very file whatever its name holds now. False, with errno
-// set, when one cannot be read, set or taken away.
-bool CopyAttributes(const Target& t, int fd) {
-  const std::string from = "/proc/self/fd/" + std::to_string(t.file.get());
-  std::vector<std::string> wanted, present;
-  if (!AttributeNames([&](char* b, std::size_t n) { return ::listxattr(from.c_str(), b, n); }, wanted) ||
-      !AttributeNames([&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); }, present))
-    return false;
-  // What the temporary file got from its folder (a default ACL) goes.
-  for (const std::string& name : present)
-    if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && ::fremovexattr(fd, name.c_str()) != 0)
-      return false;
-  std::vector<char> value;
-  for (const std::string& name : wanted) {
+// How a step that works from the name's folder went: on, or the save stops
+// there. Failed leaves the reason in errno.
+enum class Went {
+  On,
+  Failed,
+  NameChanged,  // the name holds another file, or nothing, or a folder
+  Relink,       // a link took the name: the chain goes on from it
+};
+
+// Opens the target's name anew, never through a link, as the file judged
+// there and no other. `fd` is left closed when the step stops.
+Went OpenJudged(const Target& t, int flags, Fd& fd) {
+  fd = Fd(::openat(t.dir.get(), t.leaf.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) {
+    if (errno == ELOOP) return Went::Relink;
+    return errno == ENOENT || errno == EISDIR ? Went::NameChanged : Went::Failed;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return Went::Failed;
+  if (!SameFile(st, t.old)) {
+    fd = Fd();
+    return Went::NameChanged;
+  }
+  return Went::On;
+}
+
+// What one attempt at the file judged came to.
+struct Attempt {
+  enum class Came {
+    Saved,
+    Failed,       // `error` says why
+    Refused,      // it cannot be replaced (`error` says why): written in place
+    NameChanged,
+    Relink,
+  };
+  Came came = Came::Failed;
+  int error = 0;
+  OldFile old = OldFile::None;
+  int unsynced = 0;
+
+  static Attempt Saved(int unsynced) { return {Came::Saved, 0, OldFile::None, unsynced}; }
+  static Attempt Failed(int error, OldFile old) { return {Came::Failed, error, old, 0}; }
+  static Attempt Refused(int error) { return {Came::Refused, error, OldFile::Unchanged, 0}; }
+  // A step that stopped; Failed takes its reason from errno.
+  static Attempt Stopped(Went went, OldFile old) {
+    switch (went) {
+      case Went::NameChanged:
+        return {Came::NameChanged, 0, OldFile::None, 0};
+      case Went::Relink:
+        return {Came::Relink, 0, OldFile::None, 0};
+      case Went::On:
+      case Went::Failed:
+        break;
+    }
+    return Failed(errno, old);
+  }
+};
+
+// The judged file's extended attributes, read through a descriptor of that
+// very file or, where none can be had, through its entry in /proc, which
+// leads to it whatever its name holds now.
+class OldAttributes {
+ public:
+  // A regular file is opened anew by name, for reading or else for writing
+  // (a write-only file), and taken only when it is the file judged: a
+  // descriptor opened only to find a file takes no attribute calls.
+  Went Reach(const Target& t) {
+    if (S_ISREG(t.old.st_mode)) {
+      for (const int access : {O_RDONLY, O_WRONLY}) {
+        const Went went = OpenJudged(t, access, fd_);
+        if (went == Went::On || went == Went::NameChanged || went == Went::Relink) return went;
+        if (errno != EACCES) break;
+      }
+    }
+    proc_ = "/proc/self/fd/" + std::to_string(t.file.get());
+    return Went::On;
+  }
+  ssize_t List(char* buffer, std::size_t size) const {
+    return fd_ ? ::flistxattr(fd_.get(), buffer, size) : ::listxattr(proc_.c_str(), buffer, size);
+  }
+  ssize_t Get(const char* name, char* buffer, std::size_t size) const {
+    return fd_ ? ::fgetxattr(fd_.get(), name, buffer, size) : ::getxattr(proc_.c_str(), name, buffer, size);
+  }
+
+ private:
+  Fd fd_;
+  std::string proc_;
+};
+
+// A file's extended attributes, by name.
+using Attributes = std::vector<std::pair<std::string, std::vector<char>>>;
+
+// Reads every attribute listed by `list` with `get`. False, with errno set,
+// when one cannot be read.
+template <class List, class Get>
+bool ReadAttributes(List list, Get get, Attributes& out) {
+  std::vector<std::string> names;
+  if (!AttributeNames(list, names)) return false;
+  for (std::string& name : names) {
+    std::vector<char> value;
     const char* key = name.c_str();
-    if (!ReadAttribute([&](char* b, std::size_t n) { return ::getxattr(from.c_str(), key, b, n); }, value))
-      return false;
-    if (::fsetxattr(fd, key, value.data(), value.size(), 0) != 0) return false;
+    if (!ReadAttribute([&](char* b, std::size_t n) { return get(key, b, n); }, value)) return false;
+    out.emplace_back(std::move(name), std::move(value));
   }
   return true;
 }
 
+// Gives the temporary file `fd` the extended attributes (ACLs included) of
+// the file judged, and no others. Failed, with errno set, when one cannot be
+// read, set or taken away.
+Went CopyAttributes(const Target& t, int fd) {
+  OldAttributes from;
+  const Went reached = from.Reach(t);
+  if (reached != Went::On) return reached;
+  Attributes wanted;
+  std::vector<std::string> present;
+  if (!ReadAttributes([&](char* b, std::size_t n) { return from.List(b, n); },
+                      [&](const char* key, char* b, std::size_t n) { return from.Get(key, b, n); }, wanted) ||
+      !AttributeNames([&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); }, present))
+    return Went::Failed;
+  // What the temporary file got from its folder (a default ACL) goes.
+  for (const std::string& name : present)
+    if (std::none_of(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == name; }) &&
+        ::fremovexattr(fd, name.c_str()) != 0)
+      return Went::Failed;
+  for (const auto& [name, value] : wanted)
+    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return Went::Failed;
+  return Went::On;
+}
+
 // Gives the temporary file `fd` what the file it replaces is: owner, group,
-// extended attributes and mode. False, with errno set, where one of them
+// extended attributes and mode. Failed, with errno set, where one of them
 // cannot be given.
-bool TakeOver(int fd, const Target& t) {
+Went TakeOver(int fd, const Target& t) {
   const struct stat& old = t.old;
   struct stat now {};
-  if (::fstat(fd, &now) != 0) return false;
-  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
-  if (!CopyAttributes(t, fd)) return false;
+  if (::fstat(fd, &now) != 0) return Went::Failed;
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    return Went::Failed;
+  if (const Went copied = CopyAttributes(t, fd); copied != Went::On) return copied;
   // Last: a change of owner clears the set-id bits, and so may a write.
-  if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &now) != 0) return false;
+  if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &now) != 0) return Went::Failed;
   if ((now.st_mode & 07777) != (old.st_mode & 07777)) {
     errno = EPERM;  // a set-group-id bit this user may not give
-    return false;
+    return Went::Failed;
   }
-  return true;
+  return Went::On;
+}
+
+// Whether the saver may write the file judged, as the system judges it:
+// mode, ACLs, a read-only mount, a running program.
+Went MayWrite(const Target& t) {
+  if (::faccessat(t.file.get(), "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return Went::On;
+  // Without faccessat2 the C library answers EINVAL; opening the very file
+  // for writing asks the system the same.
+  if ((errno != EINVAL && errno != ENOSYS) || !S_ISREG(t.old.st_mode)) return Went::Failed;
+  Fd fd;
+  return OpenJudged(t, O_WRONLY, fd);
 }
 
 // Makes the new name survive a power cut: errno of the sync that failed, or
@@ -306,31 +420,59 @@ int SyncFolderOf(const Target& t, int fd) {
 }
 
 // Gives the temporary file the target's name, as long as the name holds
-// what was judged: the file, or nothing. False, with errno set, when it
-// cannot; `relink` when a link has taken the name meanwhile, which is left
-// for the chain to judge.
-bool TakeName(const Target& t, const std::string& temp, bool& relink) {
+// what was judged: the file, or nothing.
+Went TakeName(const Target& t, const std::string& temp) {
   const int dir = t.dir.get();
   for (;;) {
     switch (Now(t)) {
       case AtName::Link:
-        relink = true;
-        return true;
+        return Went::Relink;
       case AtName::Other:
-        errno = kNameChanged;
-        return false;
+        return Went::NameChanged;
       case AtName::Unknown:
-        return false;
+        return Went::Failed;
       case AtName::Judged:
         break;
     }
-    if (t.Exists()) return ::renameat(dir, temp.c_str(), dir, t.leaf.c_str()) == 0;
+    if (t.Exists()) return ::renameat(dir, temp.c_str(), dir, t.leaf.c_str()) == 0 ? Went::On : Went::Failed;
     // Nothing to replace: whatever comes to the name meanwhile stays.
-    if (::renameat2(dir, temp.c_str(), dir, t.leaf.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno == EINVAL) return ::renameat(dir, temp.c_str(), dir, t.leaf.c_str()) == 0;  // not on this file system
-    if (errno != EEXIST) return false;
+    if (::renameat2(dir, temp.c_str(), dir, t.leaf.c_str(), RENAME_NOREPLACE) == 0) return Went::On;
+    // Not on this file system, or not known to this system or its call filter.
+    if (errno == EINVAL || errno == ENOSYS)
+      return ::renameat(dir, temp.c_str(), dir, t.leaf.c_str()) == 0 ? Went::On : Went::Failed;
+    if (errno != EEXIST) return Went::Failed;
   }
 }
+
+// What writing a file may take from it: its mode with the set-id bits, and
+// its attributes (a file capability).
+struct Privileges {
+  mode_t mode = 0;
+  Attributes attributes;
+  bool listed = false;  // the attributes could be read
+
+  static Privileges Of(int fd, const struct stat& st) {
+    Privileges p;
+    p.mode = st.st_mode & 07777;
+    p.listed = ReadAttributes([&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); },
+                              [&](const char* key, char* b, std::size_t n) { return ::fgetxattr(fd, key, b, n); },
+                              p.attributes);
+    return p;
+  }
+
+  // Gives the file back what a write took, where this user may: an
+  // attribute only root may set, or a mode only the owner may, stays lost.
+  void GiveBack(int fd) const {
+    std::vector<std::string> now;
+    if (listed && AttributeNames([&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); }, now))
+      for (const auto& [name, value] : attributes)
+        if (std::find(now.begin(), now.end(), name) == now.end())
+          ::fsetxattr(fd, name.c_str(), value.data(), value.size(), XATTR_CREATE);
+    // Last, as when replacing.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != mode) ::fchmod(fd, mode);
+  }
+};
 
 // Writes the kept bytes back over the first `overwritten` bytes and gives
 // the file its old length again.
@@ -339,100 +481,90 @@ bool PutBack(int fd, const std::vector<char>& old, std::size_t overwritten) {
   if (WriteAt(fd, old.data(), n, 0) != n) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
-  if (static_cast<std::size_t>(st.st_size) != old.size() && ::ftruncate(fd, static_cast<off_t>(old.size())) != 0)
-    return false;
-  return ::fsync(fd) == 0;
+  return static_cast<std::size_t>(st.st_size) == old.size() || ::ftruncate(fd, static_cast<off_t>(old.size())) == 0;
 }
 
 // The file cannot be replaced (`refused` says why), so it is written in
 // place: never cut short first, its length set only once every new byte is
 // written, and on any failure the bytes written over are put back from the
-// copy taken before. Only the file judged is written: the name is opened
-// without following a link (`relink` when one has taken it), and a file
-// other than the judged one found there is left as it is.
-WholeFileResult RewriteInPlace(const Target& t, const char* data, std::size_t size, int refused, bool& relink) {
-  WholeFileResult result;
-  result.old = OldFile::Unchanged;
-  if (!S_ISREG(t.old.st_mode)) {
-    result.error = refused;
-    return result;
-  }
-  const Fd fd(::openat(t.dir.get(), t.leaf.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd) {
-    if (errno == ELOOP)
-      relink = true;
-    else
-      result.error = errno;
-    return result;
-  }
+// copy taken before. Either way it is given back what the writes took. Only
+// the file judged is written: the name is opened without following a link,
+// and a file other than the judged one found there is left as it is.
+Attempt RewriteInPlace(const Target& t, const char* data, std::size_t size, int refused) {
+  if (!S_ISREG(t.old.st_mode)) return Attempt::Failed(refused, OldFile::Unchanged);
+  Fd fd;
+  if (const Went opened = OpenJudged(t, O_RDWR, fd); opened != Went::On)
+    return Attempt::Stopped(opened, OldFile::Unchanged);
   struct stat st {};
   std::vector<char> old;
-  if (::fstat(fd.get(), &st) != 0) {
-    result.error = errno;
-  } else if (!SameFile(st, t.old)) {
-    result.error = kNameChanged;
-  } else if (!ReadAll(fd.get(), static_cast<std::size_t>(st.st_size), old)) {
-    result.error = errno;
-  } else {
-    std::size_t overwritten = WriteAt(fd.get(), data, size, 0);
-    if (overwritten != size) result.error = errno;
-    if (result.error == 0 && size < old.size()) {
-      if (::ftruncate(fd.get(), static_cast<off_t>(size)) == 0)
-        overwritten = old.size();
-      else
-        result.error = errno;
-    }
-    if (result.error == 0 && ::fsync(fd.get()) != 0) result.error = errno;
-    if (result.error != 0 && !PutBack(fd.get(), old, overwritten)) result.old = OldFile::NotRestored;
+  if (::fstat(fd.get(), &st) != 0 || !ReadAll(fd.get(), static_cast<std::size_t>(st.st_size), old))
+    return Attempt::Failed(errno, OldFile::Unchanged);
+  const Privileges was = Privileges::Of(fd.get(), st);
+
+  int error = 0;
+  std::size_t overwritten = WriteAt(fd.get(), data, size, 0);
+  if (overwritten != size) error = errno;
+  if (error == 0 && size < old.size()) {
+    if (::ftruncate(fd.get(), static_cast<off_t>(size)) == 0)
+      overwritten = old.size();
+    else
+      error = errno;
   }
-  // fsync has already reported whatever went wrong with the bytes written.
-  return result;
+  if (error == 0) {
+    was.GiveBack(fd.get());
+    // fsync reports whatever went wrong with the bytes written.
+    if (::fsync(fd.get()) == 0) return Attempt::Saved(0);
+    error = errno;
+  }
+  const bool restored = PutBack(fd.get(), old, overwritten);
+  was.GiveBack(fd.get());
+  return Attempt::Failed(error, restored && ::fsync(fd.get()) == 0 ? OldFile::Unchanged : OldFile::NotRestored);
 }
 
-// One save to the target judged. `relink`: a link took the name after it
-// was judged; nothing has been written, and the chain goes on from there.
-WholeFileResult WriteTo(const Target& t, const char* data, std::size_t size, bool& relink) {
-  WholeFileResult result;
+// Writes the temporary file `fd`, named `temp` in the target's folder, and
+// gives it the name.
+Attempt Replace(const Target& t, int fd, const std::string& temp, const char* data, std::size_t size) {
+  const OldFile old = t.Exists() ? OldFile::Unchanged : OldFile::None;
+  if (WriteAt(fd, data, size, 0) != size) return Attempt::Failed(errno, old);
   if (t.Exists()) {
-    if (S_ISDIR(t.old.st_mode)) {
-      result.error = EISDIR;
-      return result;
-    }
-    result.old = OldFile::Unchanged;
-    if (::faccessat(t.file.get(), "", W_OK, AT_EACCESS | AT_EMPTY_PATH) != 0) {
-      result.error = errno;
-      return result;
-    }
+    const Went took = TakeOver(fd, t);
+    if (took == Went::Failed) return Attempt::Refused(errno);
+    if (took != Went::On) return Attempt::Stopped(took, old);
+  }
+  if (::fsync(fd) != 0) return Attempt::Failed(errno, old);
+  const Went named = TakeName(t, temp);
+  if (named == Went::On) return Attempt::Saved(SyncFolderOf(t, fd));
+  // EBUSY: a file is mounted on it
+  if (named == Went::Failed && errno == EBUSY && t.Exists()) return Attempt::Refused(EBUSY);
+  return Attempt::Stopped(named, old);
+}
+
+// One save to the target judged.
+Attempt WriteTo(const Target& t, const char* data, std::size_t size) {
+  if (t.Exists()) {
+    if (S_ISDIR(t.old.st_mode)) return Attempt::Failed(EISDIR, OldFile::None);
+    if (const Went may = MayWrite(t); may != Went::On) return Attempt::Stopped(may, OldFile::Unchanged);
     // Its other names would keep showing the old bytes.
-    if (S_ISREG(t.old.st_mode) && t.old.st_nlink > 1) return RewriteInPlace(t, data, size, EMLINK, relink);
+    if (S_ISREG(t.old.st_mode) && t.old.st_nlink > 1) return RewriteInPlace(t, data, size, EMLINK);
   }
 
   // Until it has the old file's permissions, nobody else may read it.
   std::string temp;
   const Fd fd(CreateHidden(t.dir.get(), t.Exists() ? 0600 : 0666, temp));
   if (!fd) {
-    if (errno == EACCES && t.Exists() && S_ISREG(t.old.st_mode)) return RewriteInPlace(t, data, size, errno, relink);
-    result.error = errno;
-    return result;
+    if (errno == EACCES && t.Exists() && S_ISREG(t.old.st_mode)) return RewriteInPlace(t, data, size, errno);
+    return Attempt::Failed(errno, t.Exists() ? OldFile::Unchanged : OldFile::None);
   }
-  int refused = 0;  // why the old file cannot be replaced
-  if (WriteAt(fd.get(), data, size, 0) != size) {
-    result.error = errno;
-  } else if (t.Exists() && !TakeOver(fd.get(), t)) {
-    refused = errno;
-  } else if (::fsync(fd.get()) != 0) {
-    result.error = errno;
-  } else if (!TakeName(t, temp, relink)) {
-    // EBUSY: a file is mounted on it
-    if (errno == EBUSY && t.Exists())
-      refused = errno;
-    else
-      result.error = errno;
-  } else if (!relink) {
-    result.unsynced = SyncFolderOf(t, fd.get());
-  }
-  if (result.error != 0 || refused != 0 || relink) ::unlinkat(t.dir.get(), temp.c_str(), 0);
-  if (refused != 0) return RewriteInPlace(t, data, size, refused, relink);
+  const Attempt replaced = Replace(t, fd.get(), temp, data, size);
+  if (replaced.came == Attempt::Came::Saved) return replaced;
+  ::unlinkat(t.dir.get(), temp.c_str(), 0);
+  if (replaced.came == Attempt::Came::Refused) return RewriteInPlace(t, data, size, replaced.error);
+  return replaced;
+}
+
+WholeFileResult Failure(int error) {
+  WholeFileResult result;
+  result.error = error;
   return result;
 }
 
@@ -441,22 +573,32 @@ WholeFileResult WriteTo(const Target& t, const char* data, std::size_t size, boo
 WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t size) {
   IgnoreFileSizeSignal();
   const char* data = static_cast<const char*>(bytes);
-  auto failed = [](int error) {
-    WholeFileResult result;
-    result.error = error;
-    return result;
-  };
   Chain chain;
   chain.name = path;
   for (int relinked = 0;; ++relinked) {
     Target target;
-    if (!Resolve(chain, target)) return failed(errno);
-    bool relink = false;
-    const WholeFileResult result = WriteTo(target, data, size, relink);
-    if (!relink) return result;
+    if (!Resolve(chain, target)) return Failure(errno);
+    const Attempt attempt = WriteTo(target, data, size);
+    WholeFileResult result;
+    switch (attempt.came) {
+      case Attempt::Came::Saved:
+        result.outcome = Outcome::Saved;
+        result.unsynced = attempt.unsynced;
+        return result;
+      case Attempt::Came::NameChanged:
+        result.outcome = Outcome::NameChanged;
+        return result;
+      case Attempt::Came::Failed:
+      case Attempt::Came::Refused:  // never left unanswered by WriteTo
+        result.error = attempt.error;
+        result.old = attempt.old;
+        return result;
+      case Attempt::Came::Relink:
+        break;
+    }
     // A link put at the name after it was judged is one more link of the
     // chain, judged like the others; a name that keeps changing is a loop.
-    if (relinked == kMaxLinks) return failed(ELOOP);
+    if (relinked == kMaxLinks) return Failure(ELOOP);
     chain.base = std::move(target.dir);
     chain.name = target.leaf;
   }

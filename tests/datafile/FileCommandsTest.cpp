@@ -28,6 +28,7 @@
 #include "datafile/DataFile.h"
 #include "datafile/FileCommands.h"
 #include "datafile/ImagePattern.h"
+#include "support/FileCallSteps.h"
 #include "support/FileTraps.h"
 #include "support/FolderSync.h"
 #include "ui/Dialogs.h"
@@ -263,6 +264,81 @@ TEST_F(FileCommandsTest, SaveWhoseFolderCannotBeSyncedSaysTheFileWasSaved) {
                                       "the disk.\n\n" +
                                       QDir::toNativeSeparators(ui_.path) + "\nInput/output error"});
   EXPECT_TRUE(ReadAll(ui_.path) == FileOf(Image));
+}
+
+// Another file takes the chosen name while SAVE is under way, or the name is
+// emptied or made a folder just before a rewrite in place: nothing is
+// written, whatever stands there now stays, and the box says so in the
+// program's words, not with the system's phrase for something else.
+TEST_F(FileCommandsTest, SaveWhoseNameAnotherFileTookSaysSoAndWritesNothing) {
+  enum class Put { File, Nothing, Folder };
+  struct Case {
+    const char* what;
+    bool old;        // a file is at the name
+    bool twoNames;   // it has another name, so it is written in place
+    const char* at;  // the step just before which the name changes
+    Put put;
+  } cases[] = {
+      {"another file, as the old one is about to be replaced", true, false, "fstatat edit.qvd", Put::File},
+      {"another file, before the new one takes the name", false, false, "renameat2 edit.qvd", Put::File},
+      {"another file, before a rewrite in place", true, true, "openat(w) edit.qvd", Put::File},
+      {"nothing, before a rewrite in place", true, true, "openat(w) edit.qvd", Put::Nothing},
+      {"a folder, before a rewrite in place", true, true, "openat(w) edit.qvd", Put::Folder},
+  };
+  const QByteArray old = FileOf(CleanPattern(23));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QString::number(i)));
+    const QString folder = Path(std::to_string(i).c_str());
+    ui_.path = folder + "/edit.qvd";
+    const QString moved = folder + "/moved.qvd", also = folder + "/also.qvd";
+    if (c.old) {
+      ASSERT_TRUE(WriteAll(ui_.path, old));
+    }
+    if (c.twoNames) {
+      ASSERT_EQ(::link(QFile::encodeName(ui_.path).constData(), QFile::encodeName(also).constData()), 0);
+    }
+    bool changed = false;
+    ui_.warnings.clear();
+    {
+      kzp::test::FileCallSteps steps([&](std::size_t, const std::string& call) {
+        if (changed || call != c.at) return;
+        changed = true;
+        const QByteArray name = QFile::encodeName(ui_.path);
+        if (c.old) {
+          EXPECT_EQ(::rename(name.constData(), QFile::encodeName(moved).constData()), 0);
+        }
+        if (c.put == Put::File) {
+          EXPECT_TRUE(WriteAll(ui_.path, "theirs"));
+        } else if (c.put == Put::Folder) {
+          EXPECT_EQ(::mkdir(name.constData(), 0755), 0);
+        }
+      });
+      cmd_.Btn_TransSave_Action();
+    }
+    ASSERT_TRUE(changed) << "the save never came to " << c.at;
+    EXPECT_EQ(ui_.warnings, QStringList{SaveFailedText + "\n\n" + QDir::toNativeSeparators(ui_.path) + '\n' +
+                                        NameTakenText});
+    // What stands at the name now is as it was put there.
+    if (c.put == Put::File) {
+      EXPECT_EQ(ReadAll(ui_.path), QByteArray("theirs"));
+    }
+    EXPECT_EQ(QFileInfo(ui_.path).isDir(), c.put == Put::Folder);
+    EXPECT_EQ(QFileInfo::exists(ui_.path), c.put != Put::Nothing);
+    // The old file, now under another name, was not written either.
+    if (c.old) {
+      EXPECT_TRUE(ReadAll(moved) == old);
+    }
+    if (c.twoNames) {
+      EXPECT_TRUE(ReadAll(also) == old);
+    }
+    QStringList expected;
+    if (c.twoNames) expected << "also.qvd";
+    if (c.put != Put::Nothing) expected << "edit.qvd";
+    if (c.old) expected << "moved.qvd";
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), expected);
+  }
 }
 
 // The folder would take the new file, but the user protected the old one.

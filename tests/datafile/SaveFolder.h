@@ -46,6 +46,15 @@ inline kzp::WholeFileResult Save(const std::string& path) {
   return kzp::WriteWholeFile(path.c_str(), kNew.data(), kNew.size());
 }
 
+// A save's result as one number, a child's exit status: 0 saved, errno
+// when it failed, kNameChanged when the name came to hold another file.
+constexpr int kNameChanged = 250;
+inline int Code(const kzp::WholeFileResult& result) {
+  using Outcome = kzp::WholeFileResult::Outcome;
+  return result.outcome == Outcome::Saved ? 0 : result.outcome == Outcome::NameChanged ? kNameChanged : result.error;
+}
+inline int SaveCode(const std::string& path) { return Code(Save(path)); }
+
 inline bool Write(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;

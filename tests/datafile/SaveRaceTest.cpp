@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,16 +26,21 @@ namespace {
 
 using namespace kzp::test;
 
-// What a save did: its errno (0: saved) and its steps.
+using Outcome = kzp::WholeFileResult::Outcome;
+
+// What a save did: its outcome, its errno when it failed, and its steps.
+// Without an outcome, the child did not run to its end.
 struct Saving {
-  int error = -1;
+  std::optional<Outcome> outcome;
+  int error = 0;
   std::vector<std::string> steps;
 };
 
+const char* Said(Outcome o) { return o == Outcome::Saved ? "saved" : o == Outcome::Failed ? "failed" : "name changed"; }
+
 // Saves `path` in a child process that has become `uid` (group `gid`, and
 // `groups` besides), with the umask 022. Just before each step of the save,
-// the child stops until `act(step)` has run here. Without the steps, error
-// is -1: the child did not run to its end.
+// the child stops until `act(step)` has run here.
 Saving SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::string& path,
               const std::function<void(std::size_t step)>& act) {
   int ask[2], go[2];
@@ -46,7 +52,7 @@ Saving SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std:
     if (!BecomeUser(uid, gid, groups)) ::_exit(1);
     ::umask(022);
     std::vector<std::string> steps;
-    int error = 0;
+    kzp::WholeFileResult saved;
     {
       FileCallSteps watch([&](std::size_t step, const std::string&) {
         const std::string line = "a " + std::to_string(step) + '\n';
@@ -54,10 +60,11 @@ Saving SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std:
         if (::write(ask[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()) || ::read(go[0], &c, 1) != 1)
           ::_exit(2);
       });
-      error = Save(path).error;
+      saved = Save(path);
       steps = watch.Steps();
     }
-    std::string report = "e " + std::to_string(error) + '\n';
+    std::string report =
+        "e " + std::to_string(static_cast<int>(saved.outcome)) + ' ' + std::to_string(saved.error) + '\n';
     for (const std::string& s : steps) report += "s " + s + '\n';
     const bool sent = ::write(ask[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     ::_exit(sent ? 0 : 3);
@@ -76,7 +83,9 @@ Saving SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std:
         act(std::stoul(text.substr(2)));
         if (::write(go[1], "g", 1) != 1) break;
       } else if (text.rfind("e ", 0) == 0) {
-        run.error = std::stoi(text.substr(2));
+        std::size_t used = 0;
+        run.outcome = static_cast<Outcome>(std::stoi(text.substr(2), &used));
+        run.error = std::stoi(text.substr(2 + used));
         ended = true;
       } else if (text.rfind("s ", 0) == 0) {
         run.steps.push_back(text.substr(2));
@@ -90,7 +99,7 @@ Saving SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std:
     ::close(ask[0]);
   }
   ::close(go[1]);
-  if (!ended) run.error = -1;
+  if (!ended) run.outcome.reset();
   return run;
 }
 
@@ -103,6 +112,19 @@ void PlantAt(const std::string& folder, const std::function<bool(const std::stri
   ::rename(name.c_str(), (folder + "/moved.qvd").c_str());
   if (!make(plant) || ::rename(plant.c_str(), name.c_str()) != 0)
     ADD_FAILURE() << "nothing could be put at the name: " << std::strerror(errno);
+}
+
+// Whether the other user's link to the file it names stands at `path`.
+bool IsTheirLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid == kOther &&
+         LinkText(path) == "../victims/x.qvd";
+}
+
+// Whether `path` names the file `inode`, not through a link.
+bool LinkedAs(const std::string& path, ino_t inode) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_ino == inode;
 }
 
 // The regular files in `folder` that hold the saved bytes, with what they
@@ -128,6 +150,15 @@ std::size_t TakingStep(const std::vector<std::string>& steps) {
          steps.begin();
 }
 
+// Whether a save came to `outcome`, with `error` when it failed.
+::testing::AssertionResult Came(const Saving& run, Outcome outcome, int error = 0) {
+  if (!run.outcome) return ::testing::AssertionFailure() << "the save did not run to its end";
+  if (*run.outcome == outcome && run.error == error) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure() << "it came to " << Said(*run.outcome);
+  if (run.error != 0) failure << " (" << std::strerror(run.error) << ')';
+  return failure;
+}
+
 class SaveRace : public SaveFolderTest {
  protected:
   void SetUp() override {
@@ -149,9 +180,12 @@ class SaveRace : public SaveFolderTest {
 // step in turn, a link of its own to a file the saver could write, or, once
 // the save has judged the name, a file of its own. The link is never
 // followed: the file it names keeps its bytes, owner, mode and names, and
-// nothing is made beside it. The file put there keeps its bytes and, but
-// for a rename already under way, its name; put there before the name has
-// the new bytes, it ends the save with EAGAIN. At every step, no file in the
+// nothing is made beside it; put there before the name has the new bytes,
+// it ends the save as that link would (EACCES), after that it stays at the
+// name. The file put there keeps its bytes and, but for a rename already
+// under way, its name; put there before the name has the new bytes, it ends
+// the save with NameChanged. Each plant is seen at the name before the save
+// goes on, so a test that planted nothing fails. At every step, no file in the
 // folder is more than the file judged was (its owner, group, mode and
 // attributes, or a new file's), and what the save wrote is only ever the
 // file it judged, or a new file that is what that file was.
@@ -207,7 +241,7 @@ TEST_F(SaveRace, WhatIsPutAtTheNameMeanwhileIsNeverWritten) {
       // Left alone, the save writes the name.
       ASSERT_NO_FATAL_FAILURE(scene(prefix + "alone"));
       const Saving alone = SaveAs(saver.uid, saver.gid, saver.groups, shared + "/edit.qvd", [](std::size_t) {});
-      ASSERT_EQ(alone.error, 0) << std::strerror(alone.error);
+      ASSERT_TRUE(Came(alone, Outcome::Saved));
       ASSERT_TRUE(Holds(shared + "/edit.qvd", kNew));
       // The step that judges what is at the name.
       const auto judging = std::find(alone.steps.begin(), alone.steps.end(), "openat edit.qvd");
@@ -220,6 +254,9 @@ TEST_F(SaveRace, WhatIsPutAtTheNameMeanwhileIsNeverWritten) {
           if (put == Put::File && at <= static_cast<std::size_t>(judging - alone.steps.begin())) continue;
           SCOPED_TRACE(std::string(put == Put::Link ? "a link" : "a file") + " put before step " + std::to_string(at) +
                        ": " + alone.steps[at]);
+          // Put there before the name had the new bytes: only a rename
+          // already under way takes the name from it.
+          const bool early = at < taken || (at == taken && alone.steps[at] != "renameat edit.qvd");
           ASSERT_NO_FATAL_FAILURE(scene(prefix + (put == Put::Link ? "link" : "file") + std::to_string(at)));
           const std::string victim = victims + "/x.qvd";
           const Kept victimBefore = Describe(victim);
@@ -227,6 +264,7 @@ TEST_F(SaveRace, WhatIsPutAtTheNameMeanwhileIsNeverWritten) {
           const std::vector<std::string> victimTree = Tree(victims);
           int theirs = -1;  // the file put there, held open
           ino_t theirsInode = 0;
+          bool planted = false;  // seen at the name, the save still waiting
 
           // Whether a file in the folder is more than the file judged: an
           // owner, group or permission it did not have.
@@ -236,7 +274,7 @@ TEST_F(SaveRace, WhatIsPutAtTheNameMeanwhileIsNeverWritten) {
               if (::lstat((shared + '/' + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino == theirsInode)
                 continue;
               EXPECT_LT(::lgetxattr((shared + '/' + name).c_str(), "user.victim", nullptr, 0), 0)
-                  << name << " took the attribute of the file the link names before step " << step;
+                  << name << " took the attribute of another user's file before step " << step;
               EXPECT_TRUE((st.st_uid == saver.uid || st.st_uid == own.uid) &&
                           (st.st_gid == saver.gid || st.st_gid == own.gid) && (st.st_mode & 07777 & ~own.mode) == 0)
                   << name << " is " << st.st_uid << ':' << st.st_gid << " mode " << std::oct << (st.st_mode & 07777)
@@ -254,15 +292,33 @@ TEST_F(SaveRace, WhatIsPutAtTheNameMeanwhileIsNeverWritten) {
             } else {
               PlantAt(shared, [&](const std::string& plant) {
                 if (!MakeFile(plant, "theirs", kOther, kOther, 0666)) return false;
+                // Theirs too: a save that read another file's attributes shows.
+                ::setxattr(plant.c_str(), "user.victim", "1", 1, 0);
                 theirs = ::open(plant.c_str(), O_RDONLY | O_CLOEXEC);
                 theirsInode = Inode(plant);
                 return theirs >= 0;
               });
             }
+            planted = put == Put::Link ? IsTheirLink(shared + "/edit.qvd")
+                                       : theirsInode != 0 && LinkedAs(shared + "/edit.qvd", theirsInode);
           });
           checkFolder(SIZE_MAX);
-          ASSERT_GE(run.error, 0) << "the save did not run to its end";
-          ASSERT_GT(run.steps.size(), at) << "nothing was put at the name";
+          ASSERT_TRUE(run.outcome) << "the save did not run to its end";
+          ASSERT_GT(run.steps.size(), at) << "the save ended before the step";
+          ASSERT_TRUE(planted) << "nothing of the other user's stood at the name";
+
+          // What it caused.
+          if (put == Put::Link) {
+            if (early) {
+              EXPECT_TRUE(Came(run, Outcome::Failed, EACCES)) << "the link was not judged as a link of the chain";
+            } else {
+              EXPECT_TRUE(Came(run, Outcome::Saved));
+            }
+            // Only a rename under way when it came replaces it.
+            EXPECT_EQ(IsTheirLink(shared + "/edit.qvd"), early || alone.steps[at] != "renameat edit.qvd");
+          } else {
+            EXPECT_TRUE(Came(run, early ? Outcome::NameChanged : Outcome::Saved));
+          }
 
           if (k.victimNames > 0) {
             EXPECT_TRUE(Holds(victim, "precious"));
@@ -278,12 +334,6 @@ TEST_F(SaveRace, WhatIsPutAtTheNameMeanwhileIsNeverWritten) {
             EXPECT_TRUE(::fstat(theirs, &st) == 0 && st.st_uid == kOther && (st.st_mode & 07777) == 0666);
             // Only a rename already under way when it came replaces it.
             EXPECT_TRUE(st.st_nlink == 1 || alone.steps[at] == "renameat edit.qvd") << "it lost its name";
-            // Put there before the name had the new bytes, it ends the save.
-            if (at < taken || (at == taken && alone.steps[at] != "renameat edit.qvd")) {
-              EXPECT_EQ(run.error, EAGAIN) << std::strerror(run.error);
-            } else {
-              EXPECT_EQ(run.error, 0) << std::strerror(run.error);
-            }
             ::close(theirs);
           }
           // Nothing but the names the other user made is left in the folder.
@@ -297,10 +347,10 @@ TEST_F(SaveRace, WhatIsPutAtTheNameMeanwhileIsNeverWritten) {
             EXPECT_EQ(kept.gid, own.gid) << name;
             EXPECT_EQ(kept.mode, own.mode) << name;
           }
-          if (run.error == 0) {
+          if (run.outcome == Outcome::Saved) {
             EXPECT_FALSE(saved.empty()) << "saved, but the bytes are nowhere in the folder";
           } else {
-            EXPECT_TRUE(saved.empty()) << "failed (" << std::strerror(run.error) << "), but the bytes were written";
+            EXPECT_TRUE(saved.empty()) << "not saved, but the bytes were written";
           }
         }
       }
@@ -330,7 +380,7 @@ TEST_F(SaveRace, ALinkPutAtTheNameWhereLinksAreFollowedIsFollowed) {
       const std::string prefix = std::string(saver.uid == 0 ? "root" : "user") + (existing ? "-old-" : "-new-");
       ASSERT_NO_FATAL_FAILURE(scene(prefix + "alone"));
       const Saving alone = SaveAs(saver.uid, saver.gid, saver.groups, group + "/edit.qvd", [](std::size_t) {});
-      ASSERT_EQ(alone.error, 0) << std::strerror(alone.error);
+      ASSERT_TRUE(Came(alone, Outcome::Saved));
       const std::size_t taken = TakingStep(alone.steps);
       ASSERT_LT(taken, alone.steps.size());
 
@@ -343,7 +393,7 @@ TEST_F(SaveRace, ALinkPutAtTheNameWhereLinksAreFollowedIsFollowed) {
             return ::symlink("../mine/x.qvd", plant.c_str()) == 0 && ::lchown(plant.c_str(), kOther, kOther) == 0;
           });
         });
-        ASSERT_EQ(run.error, 0) << std::strerror(run.error);
+        ASSERT_TRUE(Came(run, Outcome::Saved));
         const bool followed = Holds(mine + "/x.qvd", kNew);
         if (at < taken) {
           EXPECT_TRUE(followed) << "a link the system would follow was not followed";
@@ -392,9 +442,10 @@ TEST_F(SaveRace, ALinkPutAtTheNameCountsWithTheLinksOfTheChain) {
     EXPECT_EQ(LinkText(folder + "edit.qvd"), "end.qvd");
     EXPECT_TRUE(Holds(folder + "moved.qvd", "old"));
     if (links < 40) {
-      EXPECT_EQ(saved.error, 0) << std::strerror(saved.error);
+      EXPECT_EQ(saved.outcome, Outcome::Saved) << std::strerror(saved.error);
       EXPECT_TRUE(Holds(folder + "end.qvd", kNew));
     } else {
+      EXPECT_EQ(saved.outcome, Outcome::Failed);
       EXPECT_EQ(saved.error, ELOOP) << std::strerror(saved.error);
       EXPECT_FALSE(Read(folder + "end.qvd"));
     }

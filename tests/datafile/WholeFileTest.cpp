@@ -2,6 +2,7 @@
 // and mounts. Cases that need other owners run as root and hand the save to
 // a child process that has become an ordinary user.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,6 +21,8 @@
 
 #include "SaveFolder.h"
 #include "datafile/WholeFile.h"
+#include "support/CallFilter.h"
+#include "support/FileCallSteps.h"
 #include "support/FileTraps.h"
 #include "support/FolderSync.h"
 
@@ -223,7 +226,7 @@ TEST_F(WholeFile, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheSystemWould) {
       std::vector<std::string> tree = Tree(base);
 
       const std::string path = base + c.saved;
-      const int error = saver == 0 ? Save(path).error : AsUser([&] { return Save(path).error; });
+      const int error = saver == 0 ? SaveCode(path) : AsUser([&] { return SaveCode(path); });
       if (c.followed) {
         EXPECT_EQ(error, 0) << std::strerror(error);
         EXPECT_TRUE(Holds(target, kNew));
@@ -349,13 +352,175 @@ TEST_F(WholeFile, AnOrdinaryUserKeepsWhatTheFileIs) {
     const Kept before = Describe(path);
     const ino_t inode = Inode(path);
 
-    EXPECT_EQ(AsUser([&] { return Save(path).error; }, c.groups), 0);
+    EXPECT_EQ(AsUser([&] { return SaveCode(path); }, c.groups), 0);
     EXPECT_TRUE(Holds(path, kNew));
     EXPECT_EQ(Describe(path), before);
     EXPECT_EQ(Inode(path) == inode, c.inPlace);
     EXPECT_EQ(Names(folder, true), std::vector<std::string>{"edit.qvd"});
   }
   if (skipped) GTEST_SKIP() << "the file system keeps no user attributes or ACLs: those cases were not run";
+}
+
+// A file capability that lets a program bind low ports, as the kernel keeps
+// it in security.capability (revision 2).
+std::string Capability() {
+  const std::uint32_t words[5] = {VFS_CAP_REVISION_2, 1u << CAP_NET_BIND_SERVICE, 0, 0, 0};
+  return std::string(reinterpret_cast<const char*>(words), sizeof words);
+}
+
+// Saves `path` in a child process of user `uid` (group `gid`), with /proc
+// or, when `withoutProc`, without it; its Code, or kNoProcHere where /proc
+// could not be taken away.
+constexpr int kNoProcHere = 251;
+int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (withoutProc && !kzp::test::LoseProc()) ::_exit(kNoProcHere);
+    if (uid != 0 && !BecomeUser(uid, gid)) ::_exit(252);
+    ::umask(022);
+    ::_exit(SaveCode(path));
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// With /proc and without (a chroot, a small container): a save keeps what
+// the file is, set-id bits, attributes and a file capability included. A
+// file with one name is replaced, a write-only one too; a file with two
+// names is written in place and given back what the write took from it.
+TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
+  if (!Root()) GTEST_SKIP() << "other owners' files and file capabilities need root";
+  const bool attributes = KeepsAttributes();
+  struct Case {
+    const char* what;
+    uid_t uid;  // the saver, who owns the file
+    gid_t gid;
+    mode_t mode;
+    bool twoNames;
+    std::vector<std::pair<const char*, std::string>> attributes;
+  };
+  const Case cases[] = {
+      {"a user's own write-only file", kUser, kUserGroup, 0200, false, {}},
+      {"a user's own set-user-id and set-group-id program", kUser, kUserGroup, 06755, false, {}},
+      {"a user's own set-user-id and set-group-id program with two names", kUser, kUserGroup, 06755, true, {}},
+      {"root's program with a user attribute and a file capability", 0, 0, 0755, false,
+       {{"user.note", "kept"}, {"security.capability", Capability()}}},
+      {"root's set-user-id program with a file capability and two names", 0, 0, 04755, true,
+       {{"user.note", "kept"}, {"security.capability", Capability()}}},
+  };
+  bool skipped = false;
+  for (const bool withoutProc : {false, true}) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(std::string(c.what) + (withoutProc ? ", without /proc" : ", with /proc"));
+      if (!c.attributes.empty() && !attributes) {
+        skipped = true;
+        continue;
+      }
+      const std::string folder = Folder(Named(withoutProc ? "noproc" : "proc", i), 0755, c.uid, c.gid);
+      const std::string path = folder + "/edit.qvd", other = folder + "/also.qvd";
+      ASSERT_TRUE(MakeOld(path, c.uid, c.gid, c.mode));
+      for (const auto& [name, value] : c.attributes) ASSERT_TRUE(SetAttribute(path, name, value)) << name;
+      if (c.twoNames) {
+        ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+      }
+      const Kept before = Describe(path);
+      ASSERT_EQ(before.mode, c.mode);
+      ASSERT_EQ(before.attributes.size(), c.attributes.size());
+      const ino_t inode = Inode(path);
+
+      const int code = SaveIn(withoutProc, c.uid, c.gid, path);
+      if (code == kNoProcHere) GTEST_SKIP() << "/proc cannot be taken away here (no mount namespace of its own)";
+      EXPECT_EQ(code, 0) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
+      EXPECT_TRUE(Holds(path, kNew));
+      EXPECT_EQ(Describe(path), before);
+      if (c.twoNames) {
+        EXPECT_EQ(Inode(path), inode) << "replaced, though another name shows the file";
+        EXPECT_TRUE(Holds(other, kNew));
+        EXPECT_EQ(Inode(other), inode);
+      } else {
+        EXPECT_NE(Inode(path), inode) << "written in place, though nothing kept it from being replaced";
+      }
+      EXPECT_EQ(Names(folder, true), c.twoNames ? (std::vector<std::string>{"also.qvd", "edit.qvd"})
+                                                : std::vector<std::string>{"edit.qvd"});
+    }
+  }
+  if (skipped) GTEST_SKIP() << "the file system keeps no user attributes: those cases were not run";
+}
+
+// A sandbox's call filter, an older kernel or another C library that does
+// not know a newer call: a save that has another way does not depend on it.
+// renameat2 takes a new name without replacing what may have come there
+// meanwhile; where it is unknown (ENOSYS, or the EINVAL this C library makes
+// of it) a plain rename takes it, but where it is forbidden (EPERM) the save
+// fails and leaves nothing. Without faccessat2, the write check asks the
+// file itself: a file the user may write is saved, a write-protected one is
+// still refused.
+TEST_F(WholeFile, ACallFilterThatRefusesNewerCallsLeavesSavesAsTheyWere) {
+  struct Case {
+    const char* what;
+    long call;         // the system call a filter refuses; 0: none
+    const char* step;  // the C library's call refused instead; nullptr: none
+    int refusedWith;
+    mode_t oldMode;  // 0: no file yet
+    int code;        // of the save
+  };
+  const Case cases[] = {
+      {"renameat2 unknown to the kernel, a new file", SYS_renameat2, nullptr, ENOSYS, 0, 0},
+      {"renameat2 unknown to the C library, a new file", 0, "renameat2 edit.qvd", ENOSYS, 0, 0},
+      {"renameat2 forbidden, a new file", SYS_renameat2, nullptr, EPERM, 0, EPERM},
+      {"faccessat2 unknown to the kernel, a file the user may write", SYS_faccessat2, nullptr, ENOSYS, 0644, 0},
+      {"faccessat2 unknown to the kernel, a write-protected file", SYS_faccessat2, nullptr, ENOSYS, 0444, EACCES},
+      {"faccessat2 unknown to the C library, a file the user may write", 0, "faccessat ", ENOSYS, 0644, 0},
+  };
+  constexpr int kNoFilterHere = 253;
+  // Root may write anything: the user saves.
+  const uid_t uid = Root() ? kUser : ::geteuid();
+  const gid_t gid = Root() ? kUserGroup : ::getegid();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string folder = Folder(Named("case", i), 0755, uid, gid);
+    const std::string path = folder + "/edit.qvd";
+    if (c.oldMode != 0) {
+      ASSERT_TRUE(MakeOld(path, uid, gid, c.oldMode));
+    }
+    const ino_t inode = Inode(path);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (Root() && !BecomeUser(uid, gid)) ::_exit(252);
+      if (c.call != 0 && !kzp::test::RefuseCall(c.call, c.refusedWith)) ::_exit(kNoFilterHere);
+      bool refused = false;
+      int code = 0;
+      {
+        kzp::test::FileCallSteps steps([&](std::size_t, const std::string& call) {
+          if (!c.step || call != c.step) return;
+          refused = true;
+          kzp::test::FileCallSteps::Refuse(c.refusedWith);
+        });
+        code = SaveCode(path);
+      }
+      ::_exit(c.step && !refused ? 254 : code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoFilterHere) GTEST_SKIP() << "no call filter can be installed here";
+    ASSERT_NE(WEXITSTATUS(status), 254) << "the save never made the call";
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << std::strerror(WEXITSTATUS(status));
+    if (c.code == 0) {
+      EXPECT_TRUE(Holds(path, kNew));
+      if (c.oldMode != 0) {
+        EXPECT_EQ(Describe(path).mode, c.oldMode);
+        EXPECT_NE(Inode(path), inode);
+      }
+    } else if (c.oldMode != 0) {
+      EXPECT_TRUE(Holds(path, "old"));
+    }
+    EXPECT_EQ(Names(folder, true), c.oldMode != 0 || c.code == 0 ? std::vector<std::string>{"edit.qvd"}
+                                                                 : std::vector<std::string>{});
+  }
 }
 
 // Replacing one name of a file with several would leave the others on the
@@ -501,7 +666,7 @@ TEST_F(WholeFile, AFolderThatCannotBeOpenedDoesNotUndoASave) {
   EXPECT_EQ(AsUser([&] {
               const kzp::WholeFileResult saved = Save(path);
               if (::open(folder.c_str(), O_RDONLY | O_DIRECTORY) >= 0) return 100;  // nothing tested
-              return saved.error != 0 ? saved.error : saved.unsynced != 0 ? 101 : 0;
+              return Code(saved) != 0 ? Code(saved) : saved.unsynced != 0 ? 101 : 0;
             }),
             0);
   EXPECT_TRUE(Holds(path, kNew));
