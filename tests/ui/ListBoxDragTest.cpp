@@ -387,7 +387,8 @@ TEST_F(AutoScrollFixture, RestingInTheBottomBandScrollsOnATimerAndProposesTheRow
     const QPoint edge(Mid().x(), VH() - 2);
     Send(list.viewport(), drag.mimeData(), {Step::Move, edge});
     activeInBand = list.IsAutoScrolling();
-    QTest::qWait(300);
+    // However slow the machine: the timer's ticks, not a time, are awaited.
+    uitest::WaitFor([&] { return Bar()->value() > lb.rowHeight(0); }, 10000);
     scrolled = Bar()->value();
     rowUnder = list.rowAt(edge.y());
     for (auto it = events.rbegin(); it != events.rend(); ++it)
@@ -420,7 +421,7 @@ TEST_F(AutoScrollFixture, TheTopBandScrollsUp) {
     Bar()->setValue(Bar()->maximum() / 2);
     before = Bar()->value();
     Send(list.viewport(), drag.mimeData(), {Step::Move, QPoint(Mid().x(), 1)});
-    QTest::qWait(200);
+    uitest::WaitFor([&] { return Bar()->value() < before - lb.rowHeight(0); }, 10000);
     after = Bar()->value();
   };
   script = {{Step::Enter, Mid()}};
@@ -487,7 +488,7 @@ TEST_F(AutoScrollFixture, ADropAfterScrollingLandsOnTheRowUnderThePointer) {
   extra = [&](QDrag& drag, ListBox& list) {
     const QPoint edge(Mid().x(), VH() - 2);
     Send(list.viewport(), drag.mimeData(), {Step::Move, edge});
-    QTest::qWait(200);
+    uitest::WaitFor([&] { return list.rowAt(edge.y()) > 15; }, 10000);
     rowUnder = list.rowAt(edge.y());
     Send(list.viewport(), drag.mimeData(), {Step::Drop, edge});
   };
