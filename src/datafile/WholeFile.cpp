@@ -320,7 +320,7 @@ class OldAttributes {
     if (S_ISREG(t.old.st_mode)) {
       for (const int access : {O_RDONLY, O_WRONLY}) {
         const Went went = OpenJudged(t, access, fd_);
-        if (went == Went::On || went == Went::NameChanged || went == Went::Relink) return went;
+        if (went != Went::Failed) return went;
         if (errno != EACCES) break;
       }
     }

@@ -369,20 +369,18 @@ std::string Capability() {
 }
 
 // Saves `path` in a child process of user `uid` (group `gid`), with /proc
-// or, when `withoutProc`, without it; its Code, or kNoProcHere where /proc
-// could not be taken away.
-constexpr int kNoProcHere = 251;
+// or, when `withoutProc`, without it; its Code, kNoProcHere where /proc
+// could not be taken away, or kProcStayed where it is still there after.
+constexpr int kNoProcHere = 251, kProcStayed = 253;
 int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (withoutProc && !kzp::test::LoseProc()) ::_exit(kNoProcHere);
-    if (uid != 0 && !BecomeUser(uid, gid)) ::_exit(252);
+  return InChild([&] {
+    if (withoutProc && !kzp::test::LoseProc()) return kNoProcHere;
+    struct stat st {};
+    if (withoutProc && (::stat("/proc/self/fd", &st) == 0 || errno != ENOENT)) return kProcStayed;
+    if (uid != 0 && !BecomeUser(uid, gid)) return 252;
     ::umask(022);
-    ::_exit(SaveCode(path));
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+    return SaveCode(path);
+  });
 }
 
 // With /proc and without (a chroot, a small container): a save keeps what
@@ -432,6 +430,7 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
 
       const int code = SaveIn(withoutProc, c.uid, c.gid, path);
       if (code == kNoProcHere) GTEST_SKIP() << "/proc cannot be taken away here (no mount namespace of its own)";
+      ASSERT_NE(code, kProcStayed) << "/proc was still there: nothing was tested without it";
       EXPECT_EQ(code, 0) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
       EXPECT_TRUE(Holds(path, kNew));
       EXPECT_EQ(Describe(path), before);
@@ -473,6 +472,9 @@ TEST_F(WholeFile, ACallFilterThatRefusesNewerCallsLeavesSavesAsTheyWere) {
       {"faccessat2 unknown to the kernel, a file the user may write", SYS_faccessat2, nullptr, ENOSYS, 0644, 0},
       {"faccessat2 unknown to the kernel, a write-protected file", SYS_faccessat2, nullptr, ENOSYS, 0444, EACCES},
       {"faccessat2 unknown to the C library, a file the user may write", 0, "faccessat ", ENOSYS, 0644, 0},
+      // Refused for another reason, the call is not stepped around.
+      {"renameat2 forbidden by the C library, a new file", 0, "renameat2 edit.qvd", EPERM, 0, EPERM},
+      {"faccessat2 forbidden by the C library, a file the user may write", 0, "faccessat ", EPERM, 0644, EPERM},
   };
   constexpr int kNoFilterHere = 253;
   // Root may write anything: the user saves.
@@ -487,28 +489,22 @@ TEST_F(WholeFile, ACallFilterThatRefusesNewerCallsLeavesSavesAsTheyWere) {
       ASSERT_TRUE(MakeOld(path, uid, gid, c.oldMode));
     }
     const ino_t inode = Inode(path);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (Root() && !BecomeUser(uid, gid)) ::_exit(252);
-      if (c.call != 0 && !kzp::test::RefuseCall(c.call, c.refusedWith)) ::_exit(kNoFilterHere);
+    const int code = InChild([&] {
+      if (Root() && !BecomeUser(uid, gid)) return 252;
+      if (c.call != 0 && !kzp::test::RefuseCall(c.call, c.refusedWith)) return kNoFilterHere;
       bool refused = false;
-      int code = 0;
-      {
-        kzp::test::FileCallSteps steps([&](std::size_t, const std::string& call) {
-          if (!c.step || call != c.step) return;
-          refused = true;
-          kzp::test::FileCallSteps::Refuse(c.refusedWith);
-        });
-        code = SaveCode(path);
-      }
-      ::_exit(c.step && !refused ? 254 : code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoFilterHere) GTEST_SKIP() << "no call filter can be installed here";
-    ASSERT_NE(WEXITSTATUS(status), 254) << "the save never made the call";
-    EXPECT_EQ(WEXITSTATUS(status), c.code) << std::strerror(WEXITSTATUS(status));
+      kzp::test::FileCallSteps steps([&](std::size_t, const std::string& call) {
+        if (!c.step || call != c.step) return;
+        refused = true;
+        kzp::test::FileCallSteps::Refuse(c.refusedWith);
+      });
+      const int saved = SaveCode(path);
+      return c.step && !refused ? 254 : saved;
+    });
+    ASSERT_GE(code, 0) << "the child did not exit";
+    if (code == kNoFilterHere) GTEST_SKIP() << "no call filter can be installed here";
+    ASSERT_NE(code, 254) << "the save never made the call";
+    EXPECT_EQ(code, c.code) << std::strerror(code);
     if (c.code == 0) {
       EXPECT_TRUE(Holds(path, kNew));
       if (c.oldMode != 0) {

@@ -51,66 +51,54 @@ mode_t ModeOf(int flags, va_list args) {
 // Whether an open call opens for writing: its step is named "open(w)".
 bool Writing(int flags) { return (flags & O_ACCMODE) != O_RDONLY; }
 
+// Runs the step of a wrapped call: false, with errno set, where the test
+// refuses the call, which is then not made.
+bool Proceed(const char* step, const char* name) {
+  const int refused = kzp::test::FileCallSteps::Step(step, name);
+  if (refused != 0) errno = refused;
+  return refused == 0;
+}
+
 }  // namespace
 
 // A call that is given a name: the step shows it.
-#define KZP_WRAP_NAMED(ret, call, params, args, name)        \
-  extern "C" ret __real_##call params;                       \
-  extern "C" ret __wrap_##call params {                      \
-    if (const int refused = kzp::test::FileCallSteps::Step(#call, name)) { \
-      errno = refused;                                       \
-      return static_cast<ret>(-1);                           \
-    }                                                        \
-    return __real_##call args;                               \
+#define KZP_WRAP_NAMED(ret, call, params, args, name) \
+  extern "C" ret __real_##call params;                \
+  extern "C" ret __wrap_##call params {               \
+    if (!Proceed(#call, name)) return static_cast<ret>(-1); \
+    return __real_##call args;                        \
   }
 #define KZP_WRAP(ret, call, params, args) KZP_WRAP_NAMED(ret, call, params, args, nullptr)
 
-#define KZP_WRAP_OPEN(call)                                                    \
-  extern "C" int __real_##call(const char* path, int flags, ...);              \
-  extern "C" int __wrap_##call(const char* path, int flags, ...) {             \
-    va_list args;                                                              \
-    va_start(args, flags);                                                     \
-    const mode_t mode = ModeOf(flags, args);                                   \
-    va_end(args);                                                              \
-    if (const int refused = kzp::test::FileCallSteps::Step(Writing(flags) ? #call "(w)" : #call, path)) { \
-      errno = refused;                                                         \
-      return -1;                                                               \
-    }                                                                          \
-    return __real_##call(path, flags, mode);                                   \
+// An open, with or without a folder: its step is "open", or "open(w)" when it
+// opens for writing, with the name opened.
+#define KZP_WRAP_OPEN(call, params, args)                                 \
+  extern "C" int __real_##call params;                                    \
+  extern "C" int __wrap_##call params {                                   \
+    va_list more;                                                         \
+    va_start(more, flags);                                                \
+    const mode_t mode = ModeOf(flags, more);                              \
+    va_end(more);                                                         \
+    if (!Proceed(Writing(flags) ? #call "(w)" : #call, path)) return -1; \
+    return __real_##call args;                                            \
   }
-#define KZP_WRAP_OPENAT(call)                                                  \
-  extern "C" int __real_##call(int dir, const char* path, int flags, ...);     \
-  extern "C" int __wrap_##call(int dir, const char* path, int flags, ...) {    \
-    va_list args;                                                              \
-    va_start(args, flags);                                                     \
-    const mode_t mode = ModeOf(flags, args);                                   \
-    va_end(args);                                                              \
-    if (const int refused = kzp::test::FileCallSteps::Step(Writing(flags) ? #call "(w)" : #call, path)) { \
-      errno = refused;                                                         \
-      return -1;                                                               \
-    }                                                                          \
-    return __real_##call(dir, path, flags, mode);                              \
-  }
+KZP_WRAP_OPEN(open, (const char* path, int flags, ...), (path, flags, mode))
+KZP_WRAP_OPEN(open64, (const char* path, int flags, ...), (path, flags, mode))
+KZP_WRAP_OPEN(openat, (int dir, const char* path, int flags, ...), (dir, path, flags, mode))
+KZP_WRAP_OPEN(openat64, (int dir, const char* path, int flags, ...), (dir, path, flags, mode))
 
-KZP_WRAP_OPEN(open)
-KZP_WRAP_OPEN(open64)
-KZP_WRAP_OPENAT(openat)
-KZP_WRAP_OPENAT(openat64)
 // What a fortified build calls for an open whose flags are not known when it
 // is compiled: the step is named after the open it stands for.
-#define KZP_WRAP_OPEN_2(call, as, params, args, path)                             \
-  extern "C" int __real_##call params;                                            \
-  extern "C" int __wrap_##call params {                                           \
-    if (const int refused = kzp::test::FileCallSteps::Step(Writing(flags) ? #as "(w)" : #as, path)) { \
-      errno = refused;                                                            \
-      return -1;                                                                  \
-    }                                                                             \
-    return __real_##call args;                                                    \
+#define KZP_WRAP_OPEN_2(call, as, params, args)                         \
+  extern "C" int __real_##call params;                                  \
+  extern "C" int __wrap_##call params {                                 \
+    if (!Proceed(Writing(flags) ? #as "(w)" : #as, path)) return -1;   \
+    return __real_##call args;                                          \
   }
-KZP_WRAP_OPEN_2(__open_2, open, (const char* path, int flags), (path, flags), path)
-KZP_WRAP_OPEN_2(__open64_2, open64, (const char* path, int flags), (path, flags), path)
-KZP_WRAP_OPEN_2(__openat_2, openat, (int dir, const char* path, int flags), (dir, path, flags), path)
-KZP_WRAP_OPEN_2(__openat64_2, openat64, (int dir, const char* path, int flags), (dir, path, flags), path)
+KZP_WRAP_OPEN_2(__open_2, open, (const char* path, int flags), (path, flags))
+KZP_WRAP_OPEN_2(__open64_2, open64, (const char* path, int flags), (path, flags))
+KZP_WRAP_OPEN_2(__openat_2, openat, (int dir, const char* path, int flags), (dir, path, flags))
+KZP_WRAP_OPEN_2(__openat64_2, openat64, (int dir, const char* path, int flags), (dir, path, flags))
 KZP_WRAP_NAMED(int, stat, (const char* path, struct stat* st), (path, st), path)
 KZP_WRAP_NAMED(int, stat64, (const char* path, struct stat64* st), (path, st), path)
 KZP_WRAP_NAMED(int, lstat, (const char* path, struct stat* st), (path, st), path)

@@ -160,13 +160,10 @@ class SmallDisk {
 // Takes /proc away from this process, as a chroot or a small container
 // has it: the process enters a mount namespace of its own and unmounts /proc
 // there. For a child process of a test; the test's own process keeps it.
-// False where that is refused, or /proc/self is still there after.
+// False where that is refused.
 inline bool LoseProc() {
-  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::umount2("/proc", MNT_DETACH) != 0)
-    return false;
-  struct stat st {};
-  return ::stat("/proc/self/fd", &st) != 0 && errno == ENOENT;
+  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::umount2("/proc", MNT_DETACH) == 0;
 }
 
 }  // namespace kzp::test

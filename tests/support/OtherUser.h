@@ -18,20 +18,23 @@ inline bool BecomeUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups = 
          ::setresuid(uid, uid, uid) == 0;
 }
 
+// Runs `act` in a forked child process. Its exit status: what `act`
+// returned; -1 when the child did not exit.
+inline int InChild(const std::function<int()>& act) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(act());
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 // Runs `act` in a child process that has become user `uid` of group `gid`
 // (and `groups` besides). Its exit status: what `act` returned; -1 when the
 // child could not become that user or did not exit.
 inline int RunAs(uid_t uid, gid_t gid, const std::function<int()>& act, const std::vector<gid_t>& groups = {}) {
   constexpr int NotBecome = 255;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (!BecomeUser(uid, gid, groups)) ::_exit(NotBecome);
-    ::_exit(act());
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == NotBecome)
-    return -1;
-  return WEXITSTATUS(status);
+  const int status = InChild([&] { return BecomeUser(uid, gid, groups) ? act() : NotBecome; });
+  return status == NotBecome ? -1 : status;
 }
 
 }  // namespace kzp::test
