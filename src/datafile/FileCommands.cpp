@@ -36,6 +36,25 @@ QString Failure(const QString& what, const QString& path, const QString& reason)
 const QString SavedUnsyncedText =
     QStringLiteral("The file was saved, but the system could not confirm that it is safely on the disk.");
 
+// Why a save that wrote nothing did not write: what stands at the name.
+QString NotWrittenReason(const kzp::WholeFileResult& saved) {
+  using Found = kzp::WholeFileResult::Found;
+  if (saved.outcome == kzp::WholeFileResult::Outcome::NotAFile) return NotAFileText;
+  switch (saved.found) {
+    case Found::File:
+      return NameTakenByFileText;
+    case Found::Folder:
+      return NameTakenByFolderText;
+    case Found::Special:
+      return NameTakenBySpecialText;
+    case Found::Nothing:
+      break;
+  }
+  // Nothing there now: either the file that was there went, or the name
+  // was empty and files kept taking it.
+  return saved.old == kzp::WholeFileResult::OldFile::None ? NameKeptChangingText : NameEmptiedText;
+}
+
 }  // namespace
 
 bool FileCommands::Confirm(const QString& text) const {
@@ -125,9 +144,9 @@ void FileCommands::Btn_TransSave_Action() {
       Warn(Failure(SavedUnsyncedText, path, QString::fromLocal8Bit(std::strerror(saved.unsynced))));
     return;
   }
-  // Nothing was written: what stands at the name now is someone else's.
-  if (saved.outcome == kzp::WholeFileResult::Outcome::NameChanged) {
-    Warn(Failure(SaveFailedText, path, NameTakenText));
+  using Outcome = kzp::WholeFileResult::Outcome;
+  if (saved.outcome == Outcome::NameChanged || saved.outcome == Outcome::NotAFile) {
+    Warn(Failure(SaveFailedText, path, NotWrittenReason(saved)));
     return;
   }
   QString reason = QString::fromLocal8Bit(std::strerror(saved.error));

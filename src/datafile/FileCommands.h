@@ -19,11 +19,23 @@ inline const QString SaveFailedText = QStringLiteral("The file could not be save
 // Said after the reason of a failed SAVE over an existing file.
 inline const QString OldFileKeptText = QStringLiteral("The old file is unchanged.");
 inline const QString OldFileLostText = QStringLiteral("The old file could not be restored.");
-// Said in place of a reason when the chosen name came to hold another file
-// while the file was being saved.
-inline const QString NameTakenText = QStringLiteral(
+// Said in place of a reason when what stands at the chosen name changed
+// while the file was being saved, by what stands there now.
+inline const QString NameTakenByFileText = QStringLiteral(
     "Another file took this name while the file was being saved, so nothing was written. "
-    "Save again to replace it.");
+    "That file was left as it is.");
+inline const QString NameTakenByFolderText =
+    QStringLiteral("A folder took this name while the file was being saved, so nothing was written.");
+inline const QString NameTakenBySpecialText = QStringLiteral(
+    "A pipe, socket or device took this name while the file was being saved, so nothing was written. "
+    "It was left as it is.");
+inline const QString NameEmptiedText = QStringLiteral(
+    "The file at this name was moved or deleted while the file was being saved, so nothing was written.");
+inline const QString NameKeptChangingText = QStringLiteral(
+    "Files kept coming to this name and going while the file was being saved, so nothing was written.");
+// Said in place of a reason when the chosen name holds no file to replace.
+inline const QString NotAFileText = QStringLiteral(
+    "This name belongs to a pipe, socket or device, not a file, so it was not replaced and nothing was written.");
 
 class FileCommands {
  public:
@@ -37,7 +49,9 @@ class FileCommands {
   // all; an existing file is replaced only by a complete new one, except in a
   // folder the user may not write to, where a writable file is rewritten in
   // place and, when that fails, given its old bytes back. A failure names the
-  // system's reason and whether the old file is unchanged.
+  // system's reason and whether the old file is unchanged; a save stopped by
+  // what stands at the name says what stands there and that nothing was
+  // written.
   void Btn_TransSave_Action();
 
   // True while one of the commands runs (its modal boxes and dialogs spin the

@@ -1,7 +1,9 @@
 #include "datafile/WholeFile.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,11 +31,15 @@ void IgnoreFileSizeSignal() {
 
 namespace {
 
+using Found = WholeFileResult::Found;
 using OldFile = WholeFileResult::OldFile;
 using Outcome = WholeFileResult::Outcome;
 
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
+// How often a step that found the name or an attribute changed under it is
+// tried again before the save gives up on it.
+constexpr int kMaxTries = 40;
 
 // Writes `size` bytes at `offset` through short writes and interruptions.
 // Returns how many were written; when fewer, errno says why.
@@ -137,6 +144,8 @@ struct Target {
   std::string leaf;
   Fd file;  // O_PATH, never a link; none when nothing was there
   struct stat old {};
+  // What the name held when a step found it changed.
+  mutable Found found = Found::Nothing;
 
   bool Exists() const { return static_cast<bool>(file); }
 };
@@ -192,15 +201,25 @@ bool Resolve(Chain& chain, Target& target) {
   }
 }
 
-// What stands at the target's name now, beside what was judged there.
-enum class AtName { Judged, Link, Other, Unknown };
+Found KindOf(mode_t mode) { return S_ISREG(mode) ? Found::File : S_ISDIR(mode) ? Found::Folder : Found::Special; }
+
+// What stands at the target's name now, beside what was judged there. A
+// name that changed has what it holds noted in the target. Unknown, with
+// errno set, when the name cannot be looked at.
+enum class AtName { Judged, Link, Changed, Unknown };
 
 AtName Now(const Target& t) {
   struct stat st {};
-  if (::fstatat(t.dir.get(), t.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno != ENOENT ? AtName::Unknown : t.Exists() ? AtName::Other : AtName::Judged;
+  if (::fstatat(t.dir.get(), t.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return AtName::Unknown;
+    if (!t.Exists()) return AtName::Judged;
+    t.found = Found::Nothing;
+    return AtName::Changed;
+  }
   if (S_ISLNK(st.st_mode)) return AtName::Link;
-  return t.Exists() && SameFile(st, t.old) ? AtName::Judged : AtName::Other;
+  if (t.Exists() && SameFile(st, t.old)) return AtName::Judged;
+  t.found = KindOf(st.st_mode);
+  return AtName::Changed;
 }
 
 // Creates a hidden file of a short name no other file has in the folder
@@ -224,7 +243,7 @@ int CreateHidden(int dir, mode_t mode, std::string& name) {
 // that fits what it returns. False, with errno set, when it fails.
 template <class Read>
 bool ReadAttribute(Read read, std::vector<char>& out) {
-  for (;;) {
+  for (int tries = 0; tries < kMaxTries; ++tries) {
     const ssize_t size = read(nullptr, 0);
     if (size < 0) return false;
     out.resize(static_cast<std::size_t>(size));
@@ -235,6 +254,7 @@ bool ReadAttribute(Read read, std::vector<char>& out) {
     }
     if (errno != ERANGE) return false;  // ERANGE: it grew in between
   }
+  return false;  // it keeps growing; errno is ERANGE
 }
 
 // The names of a file's extended attributes, listed by `list`; none where
@@ -259,18 +279,44 @@ enum class Went {
   Relink,       // a link took the name: the chain goes on from it
 };
 
+// What the name holding what it holds now means for the save: it goes on
+// while what was judged (the file, or nothing) stands there.
+Went Standing(const Target& t) {
+  switch (Now(t)) {
+    case AtName::Link:
+      return Went::Relink;
+    case AtName::Changed:
+      return Went::NameChanged;
+    case AtName::Unknown:
+      return Went::Failed;
+    case AtName::Judged:
+      break;
+  }
+  return Went::On;
+}
+
+// A step that works from the target's name failed, errno saying why: what
+// the name holds now decides what that means. Only while what was judged
+// stands there is it a failure, with the step's reason, also when the name
+// cannot be looked at.
+Went Verdict(const Target& t) {
+  const int error = errno;
+  const Went went = Standing(t);
+  if (went != Went::On && went != Went::Failed) return went;
+  errno = error;
+  return Went::Failed;
+}
+
 // Opens the target's name anew, never through a link, as the file judged
 // there and no other. `fd` is left closed when the step stops.
 Went OpenJudged(const Target& t, int flags, Fd& fd) {
   fd = Fd(::openat(t.dir.get(), t.leaf.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd) {
-    if (errno == ELOOP) return Went::Relink;
-    return errno == ENOENT || errno == EISDIR ? Went::NameChanged : Went::Failed;
-  }
+  if (!fd) return Verdict(t);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return Went::Failed;
   if (!SameFile(st, t.old)) {
     fd = Fd();
+    t.found = KindOf(st.st_mode);
     return Went::NameChanged;
   }
   return Went::On;
@@ -280,8 +326,9 @@ Went OpenJudged(const Target& t, int flags, Fd& fd) {
 struct Attempt {
   enum class Came {
     Saved,
-    Failed,       // `error` says why
-    Refused,      // it cannot be replaced (`error` says why): written in place
+    Failed,    // `error` says why
+    Refused,   // it cannot be replaced: written in place
+    NotAFile,  // a pipe, a socket or a device: neither
     NameChanged,
     Relink,
   };
@@ -292,7 +339,8 @@ struct Attempt {
 
   static Attempt Saved(int unsynced) { return {Came::Saved, 0, OldFile::None, unsynced}; }
   static Attempt Failed(int error, OldFile old) { return {Came::Failed, error, old, 0}; }
-  static Attempt Refused(int error) { return {Came::Refused, error, OldFile::Unchanged, 0}; }
+  static Attempt Refused() { return {Came::Refused, 0, OldFile::Unchanged, 0}; }
+  static Attempt NotAFile() { return {Came::NotAFile, 0, OldFile::Unchanged, 0}; }
   // A step that stopped; Failed takes its reason from errno.
   static Attempt Stopped(Went went, OldFile old) {
     switch (went) {
@@ -313,16 +361,14 @@ struct Attempt {
 // leads to it whatever its name holds now.
 class OldAttributes {
  public:
-  // A regular file is opened anew by name, for reading or else for writing
-  // (a write-only file), and taken only when it is the file judged: a
+  // The file is opened anew by name, for reading or else for writing (a
+  // write-only file), and taken only when it is the file judged: a
   // descriptor opened only to find a file takes no attribute calls.
   Went Reach(const Target& t) {
-    if (S_ISREG(t.old.st_mode)) {
-      for (const int access : {O_RDONLY, O_WRONLY}) {
-        const Went went = OpenJudged(t, access, fd_);
-        if (went != Went::Failed) return went;
-        if (errno != EACCES) break;
-      }
+    for (const int access : {O_RDONLY, O_WRONLY}) {
+      const Went went = OpenJudged(t, access, fd_);
+      if (went != Went::Failed) return went;
+      if (errno != EACCES) break;
     }
     proc_ = "/proc/self/fd/" + std::to_string(t.file.get());
     return Went::On;
@@ -380,19 +426,21 @@ Went CopyAttributes(const Target& t, int fd) {
   return Went::On;
 }
 
-// Gives the temporary file `fd` what the file it replaces is: owner, group,
-// extended attributes and mode. Failed, with errno set, where one of them
-// cannot be given.
+// Gives the temporary file `fd` what the file it replaces is when each is
+// given, as its owner may change it meanwhile: owner, group, extended
+// attributes and mode. Failed, with errno set, where one of them cannot be
+// given.
 Went TakeOver(int fd, const Target& t) {
-  const struct stat& old = t.old;
-  struct stat now {};
-  if (::fstat(fd, &now) != 0) return Went::Failed;
+  struct stat old {}, now {};
+  if (::fstat(t.file.get(), &old) != 0 || ::fstat(fd, &now) != 0) return Went::Failed;
   if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
     return Went::Failed;
   if (const Went copied = CopyAttributes(t, fd); copied != Went::On) return copied;
   // Last: a change of owner clears the set-id bits, and so may a write.
-  if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &now) != 0) return Went::Failed;
-  if ((now.st_mode & 07777) != (old.st_mode & 07777)) {
+  if (::fstat(t.file.get(), &old) != 0) return Went::Failed;
+  const mode_t mode = old.st_mode & 07777;
+  if (::fchmod(fd, mode) != 0 || ::fstat(fd, &now) != 0) return Went::Failed;
+  if ((now.st_mode & 07777) != mode) {
     errno = EPERM;  // a set-group-id bit this user may not give
     return Went::Failed;
   }
@@ -405,7 +453,7 @@ Went MayWrite(const Target& t) {
   if (::faccessat(t.file.get(), "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return Went::On;
   // Without faccessat2 the C library answers EINVAL; opening the very file
   // for writing asks the system the same.
-  if ((errno != EINVAL && errno != ENOSYS) || !S_ISREG(t.old.st_mode)) return Went::Failed;
+  if (errno != EINVAL && errno != ENOSYS) return Verdict(t);
   Fd fd;
   return OpenJudged(t, O_WRONLY, fd);
 }
@@ -423,54 +471,67 @@ int SyncFolderOf(const Target& t, int fd) {
 // what was judged: the file, or nothing.
 Went TakeName(const Target& t, const std::string& temp) {
   const int dir = t.dir.get();
-  for (;;) {
-    switch (Now(t)) {
-      case AtName::Link:
-        return Went::Relink;
-      case AtName::Other:
-        return Went::NameChanged;
-      case AtName::Unknown:
-        return Went::Failed;
-      case AtName::Judged:
-        break;
+  for (int tries = 0;; ++tries) {
+    if (const Went went = Standing(t); went != Went::On) return went;
+    if (t.Exists()) return ::renameat(dir, temp.c_str(), dir, t.leaf.c_str()) == 0 ? Went::On : Verdict(t);
+    // Files kept coming to the empty name and going again.
+    if (tries == kMaxTries) {
+      t.found = Found::Nothing;
+      return Went::NameChanged;
     }
-    if (t.Exists()) return ::renameat(dir, temp.c_str(), dir, t.leaf.c_str()) == 0 ? Went::On : Went::Failed;
     // Nothing to replace: whatever comes to the name meanwhile stays.
     if (::renameat2(dir, temp.c_str(), dir, t.leaf.c_str(), RENAME_NOREPLACE) == 0) return Went::On;
     // Not on this file system, or not known to this system or its call filter.
     if (errno == EINVAL || errno == ENOSYS)
-      return ::renameat(dir, temp.c_str(), dir, t.leaf.c_str()) == 0 ? Went::On : Went::Failed;
-    if (errno != EEXIST) return Went::Failed;
+      return ::renameat(dir, temp.c_str(), dir, t.leaf.c_str()) == 0 ? Went::On : Verdict(t);
+    if (errno != EEXIST) return Verdict(t);
   }
 }
 
-// What writing a file may take from it: its mode with the set-id bits, and
-// its attributes (a file capability).
-struct Privileges {
-  mode_t mode = 0;
-  Attributes attributes;
-  bool listed = false;  // the attributes could be read
+// Whether the system clears the set-id bits of a file this process writes:
+// it does unless the process may keep them (CAP_FSETID, which root has).
+bool WritesClearSetId() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return true;
+  return (data[CAP_TO_INDEX(CAP_FSETID)].effective & CAP_TO_MASK(CAP_FSETID)) == 0;
+}
 
-  static Privileges Of(int fd, const struct stat& st) {
-    Privileges p;
-    p.mode = st.st_mode & 07777;
-    p.listed = ReadAttributes([&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); },
-                              [&](const char* key, char* b, std::size_t n) { return ::fgetxattr(fd, key, b, n); },
-                              p.attributes);
-    return p;
+// The set-id bits of `mode` that a write clears: set-user-id, and
+// set-group-id where members of the group may run the file.
+mode_t ClearedByWrite(mode_t mode) {
+  return mode & (S_ISUID | ((mode & S_IXGRP) != 0 ? S_ISGID : 0));
+}
+
+constexpr const char* kCapability = "security.capability";
+
+// What a rewrite in place takes from the file it writes, and nothing more:
+// the set-id bits a write of this saver clears, and a file capability.
+struct Taken {
+  mode_t mode = 0;  // before the write
+  bool cleared = false;  // the write clears set-id bits
+  std::optional<std::vector<char>> capability;
+
+  static Taken Before(int fd, const struct stat& st) {
+    Taken taken;
+    taken.mode = st.st_mode & 07777;
+    taken.cleared = ClearedByWrite(taken.mode) != 0 && WritesClearSetId();
+    std::vector<char> value;
+    if (ReadAttribute([&](char* b, std::size_t n) { return ::fgetxattr(fd, kCapability, b, n); }, value))
+      taken.capability = std::move(value);
+    return taken;
   }
 
-  // Gives the file back what a write took, where this user may: an
-  // attribute only root may set, or a mode only the owner may, stays lost.
+  // Gives back what the write took, where this user may (a capability only
+  // root may set, a mode only the owner may). Whatever else has changed
+  // meanwhile is the owner's doing and stays.
   void GiveBack(int fd) const {
-    std::vector<std::string> now;
-    if (listed && AttributeNames([&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); }, now))
-      for (const auto& [name, value] : attributes)
-        if (std::find(now.begin(), now.end(), name) == now.end())
-          ::fsetxattr(fd, name.c_str(), value.data(), value.size(), XATTR_CREATE);
+    if (capability && ::fgetxattr(fd, kCapability, nullptr, 0) < 0 && errno == ENODATA)
+      ::fsetxattr(fd, kCapability, capability->data(), capability->size(), XATTR_CREATE);
     // Last, as when replacing.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != mode) ::fchmod(fd, mode);
+    if (cleared && ::fstat(fd, &st) == 0 && (st.st_mode & 07777) == (mode & ~ClearedByWrite(mode)))
+      ::fchmod(fd, mode);
   }
 };
 
@@ -484,14 +545,13 @@ bool PutBack(int fd, const std::vector<char>& old, std::size_t overwritten) {
   return static_cast<std::size_t>(st.st_size) == old.size() || ::ftruncate(fd, static_cast<off_t>(old.size())) == 0;
 }
 
-// The file cannot be replaced (`refused` says why), so it is written in
-// place: never cut short first, its length set only once every new byte is
-// written, and on any failure the bytes written over are put back from the
-// copy taken before. Either way it is given back what the writes took. Only
-// the file judged is written: the name is opened without following a link,
-// and a file other than the judged one found there is left as it is.
-Attempt RewriteInPlace(const Target& t, const char* data, std::size_t size, int refused) {
-  if (!S_ISREG(t.old.st_mode)) return Attempt::Failed(refused, OldFile::Unchanged);
+// The file cannot be replaced, so it is written in place: never cut short
+// first, its length set only once every new byte is written, and on any
+// failure the bytes written over are put back from the copy taken before.
+// Either way it is given back what the writes took. Only the file judged is
+// written: the name is opened without following a link, and a file other
+// than the judged one found there is left as it is.
+Attempt RewriteInPlace(const Target& t, const char* data, std::size_t size) {
   Fd fd;
   if (const Went opened = OpenJudged(t, O_RDWR, fd); opened != Went::On)
     return Attempt::Stopped(opened, OldFile::Unchanged);
@@ -499,7 +559,7 @@ Attempt RewriteInPlace(const Target& t, const char* data, std::size_t size, int 
   std::vector<char> old;
   if (::fstat(fd.get(), &st) != 0 || !ReadAll(fd.get(), static_cast<std::size_t>(st.st_size), old))
     return Attempt::Failed(errno, OldFile::Unchanged);
-  const Privileges was = Privileges::Of(fd.get(), st);
+  const Taken taken = Taken::Before(fd.get(), st);
 
   int error = 0;
   std::size_t overwritten = WriteAt(fd.get(), data, size, 0);
@@ -511,13 +571,13 @@ Attempt RewriteInPlace(const Target& t, const char* data, std::size_t size, int 
       error = errno;
   }
   if (error == 0) {
-    was.GiveBack(fd.get());
+    taken.GiveBack(fd.get());
     // fsync reports whatever went wrong with the bytes written.
     if (::fsync(fd.get()) == 0) return Attempt::Saved(0);
     error = errno;
   }
   const bool restored = PutBack(fd.get(), old, overwritten);
-  was.GiveBack(fd.get());
+  taken.GiveBack(fd.get());
   return Attempt::Failed(error, restored && ::fsync(fd.get()) == 0 ? OldFile::Unchanged : OldFile::NotRestored);
 }
 
@@ -528,14 +588,14 @@ Attempt Replace(const Target& t, int fd, const std::string& temp, const char* da
   if (WriteAt(fd, data, size, 0) != size) return Attempt::Failed(errno, old);
   if (t.Exists()) {
     const Went took = TakeOver(fd, t);
-    if (took == Went::Failed) return Attempt::Refused(errno);
+    if (took == Went::Failed) return Attempt::Refused();
     if (took != Went::On) return Attempt::Stopped(took, old);
   }
   if (::fsync(fd) != 0) return Attempt::Failed(errno, old);
   const Went named = TakeName(t, temp);
   if (named == Went::On) return Attempt::Saved(SyncFolderOf(t, fd));
   // EBUSY: a file is mounted on it
-  if (named == Went::Failed && errno == EBUSY && t.Exists()) return Attempt::Refused(EBUSY);
+  if (named == Went::Failed && errno == EBUSY && t.Exists()) return Attempt::Refused();
   return Attempt::Stopped(named, old);
 }
 
@@ -543,22 +603,23 @@ Attempt Replace(const Target& t, int fd, const std::string& temp, const char* da
 Attempt WriteTo(const Target& t, const char* data, std::size_t size) {
   if (t.Exists()) {
     if (S_ISDIR(t.old.st_mode)) return Attempt::Failed(EISDIR, OldFile::None);
+    if (!S_ISREG(t.old.st_mode)) return Attempt::NotAFile();
     if (const Went may = MayWrite(t); may != Went::On) return Attempt::Stopped(may, OldFile::Unchanged);
     // Its other names would keep showing the old bytes.
-    if (S_ISREG(t.old.st_mode) && t.old.st_nlink > 1) return RewriteInPlace(t, data, size, EMLINK);
+    if (t.old.st_nlink > 1) return RewriteInPlace(t, data, size);
   }
 
   // Until it has the old file's permissions, nobody else may read it.
   std::string temp;
   const Fd fd(CreateHidden(t.dir.get(), t.Exists() ? 0600 : 0666, temp));
   if (!fd) {
-    if (errno == EACCES && t.Exists() && S_ISREG(t.old.st_mode)) return RewriteInPlace(t, data, size, errno);
+    if (errno == EACCES && t.Exists()) return RewriteInPlace(t, data, size);
     return Attempt::Failed(errno, t.Exists() ? OldFile::Unchanged : OldFile::None);
   }
   const Attempt replaced = Replace(t, fd.get(), temp, data, size);
   if (replaced.came == Attempt::Came::Saved) return replaced;
   ::unlinkat(t.dir.get(), temp.c_str(), 0);
-  if (replaced.came == Attempt::Came::Refused) return RewriteInPlace(t, data, size, replaced.error);
+  if (replaced.came == Attempt::Came::Refused) return RewriteInPlace(t, data, size);
   return replaced;
 }
 
@@ -587,6 +648,13 @@ WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t 
         return result;
       case Attempt::Came::NameChanged:
         result.outcome = Outcome::NameChanged;
+        result.found = target.found;
+        // Nothing was written to it: it is only under another name now.
+        result.old = target.Exists() ? OldFile::Unchanged : OldFile::None;
+        return result;
+      case Attempt::Came::NotAFile:
+        result.outcome = Outcome::NotAFile;
+        result.old = OldFile::Unchanged;
         return result;
       case Attempt::Came::Failed:
       case Attempt::Came::Refused:  // never left unanswered by WriteTo

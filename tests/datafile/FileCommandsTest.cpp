@@ -266,24 +266,37 @@ TEST_F(FileCommandsTest, SaveWhoseFolderCannotBeSyncedSaysTheFileWasSaved) {
   EXPECT_TRUE(ReadAll(ui_.path) == FileOf(Image));
 }
 
-// Another file takes the chosen name while SAVE is under way, or the name is
-// emptied or made a folder just before a rewrite in place: nothing is
-// written, whatever stands there now stays, and the box says so in the
-// program's words, not with the system's phrase for something else.
-TEST_F(FileCommandsTest, SaveWhoseNameAnotherFileTookSaysSoAndWritesNothing) {
-  enum class Put { File, Nothing, Folder };
+// What stands at the chosen name changes while SAVE is under way: another
+// file takes it, it is emptied, a folder takes it, or files keep coming to
+// a new name and going. Nothing is written, whatever stands there now
+// stays, and the box says what stands there in the program's words, not
+// with the system's phrase for something else, and promises nothing.
+TEST_F(FileCommandsTest, SaveWhoseNameChangedSaysWhatStandsThereAndWritesNothing) {
+  enum class Put { File, Nothing, Folder, Flicker };
   struct Case {
     const char* what;
     bool old;        // a file is at the name
     bool twoNames;   // it has another name, so it is written in place
     const char* at;  // the step just before which the name changes
     Put put;
+    const QString& says;
+    bool protect = false;  // the old file is made read-only then too
   } cases[] = {
-      {"another file, as the old one is about to be replaced", true, false, "fstatat edit.qvd", Put::File},
-      {"another file, before the new one takes the name", false, false, "renameat2 edit.qvd", Put::File},
-      {"another file, before a rewrite in place", true, true, "openat(w) edit.qvd", Put::File},
-      {"nothing, before a rewrite in place", true, true, "openat(w) edit.qvd", Put::Nothing},
-      {"a folder, before a rewrite in place", true, true, "openat(w) edit.qvd", Put::Folder},
+      {"another file, as the old one is about to be replaced", true, false, "fstatat edit.qvd", Put::File,
+       NameTakenByFileText},
+      {"another file, before the new one takes the name", false, false, "renameat2 edit.qvd", Put::File,
+       NameTakenByFileText},
+      {"another file, as the old one is made read-only before the write check", true, false, "faccessat ", Put::File,
+       NameTakenByFileText, true},
+      {"another file, before a rewrite in place", true, true, "openat(w) edit.qvd", Put::File, NameTakenByFileText},
+      {"nothing, before a rewrite in place", true, true, "openat(w) edit.qvd", Put::Nothing, NameEmptiedText},
+      {"nothing, before the old one's attributes are read", true, false, "openat edit.qvd", Put::Nothing,
+       NameEmptiedText},
+      {"a folder, before a rewrite in place", true, true, "openat(w) edit.qvd", Put::Folder, NameTakenByFolderText},
+      {"a folder, at the rename over the old one", true, false, "renameat edit.qvd", Put::Folder,
+       NameTakenByFolderText},
+      {"files coming and going at a new name", false, false, "renameat2 edit.qvd", Put::Flicker,
+       NameKeptChangingText},
   };
   const QByteArray old = FileOf(CleanPattern(23));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -299,15 +312,33 @@ TEST_F(FileCommandsTest, SaveWhoseNameAnotherFileTookSaysSoAndWritesNothing) {
     if (c.twoNames) {
       ASSERT_EQ(::link(QFile::encodeName(ui_.path).constData(), QFile::encodeName(also).constData()), 0);
     }
-    bool changed = false;
+    const QByteArray name = QFile::encodeName(ui_.path);
+    // The first open of the name judges it; the step is the one after.
+    int seen = 0, changed = 0;
     ui_.warnings.clear();
     {
       kzp::test::FileCallSteps steps([&](std::size_t, const std::string& call) {
-        if (changed || call != c.at) return;
-        changed = true;
-        const QByteArray name = QFile::encodeName(ui_.path);
+        if (c.put == Put::Flicker) {
+          // A file comes just before each rename and goes before each look;
+          // after many, it stops, and a save that never gave up saves.
+          if (changed >= 1000) return;
+          if (call == c.at) {
+            ++changed;
+            EXPECT_TRUE(WriteAll(ui_.path, "theirs"));
+          } else if (call == "fstatat edit.qvd" && changed > 0) {
+            EXPECT_EQ(::unlink(name.constData()), 0);
+          }
+          return;
+        }
+        if (changed > 0 || call != c.at || (std::strcmp(c.at, "openat edit.qvd") == 0 && seen++ == 0)) return;
+        changed = 1;
         if (c.old) {
           EXPECT_EQ(::rename(name.constData(), QFile::encodeName(moved).constData()), 0);
+        }
+        if (c.protect) {
+          EXPECT_EQ(::chmod(QFile::encodeName(moved).constData(), 0444), 0);
+          EXPECT_NE(::faccessat(AT_FDCWD, QFile::encodeName(moved).constData(), W_OK, AT_EACCESS), 0)
+              << "the old file may still be written";
         }
         if (c.put == Put::File) {
           EXPECT_TRUE(WriteAll(ui_.path, "theirs"));
@@ -315,17 +346,19 @@ TEST_F(FileCommandsTest, SaveWhoseNameAnotherFileTookSaysSoAndWritesNothing) {
           EXPECT_EQ(::mkdir(name.constData(), 0755), 0);
         }
       });
+      kzp::test::PermissionBitsBind bits;
+      if (c.protect && !bits.Active()) GTEST_SKIP() << "permission bits do not bind this user";
       cmd_.Btn_TransSave_Action();
     }
-    ASSERT_TRUE(changed) << "the save never came to " << c.at;
-    EXPECT_EQ(ui_.warnings, QStringList{SaveFailedText + "\n\n" + QDir::toNativeSeparators(ui_.path) + '\n' +
-                                        NameTakenText});
+    ASSERT_GT(changed, 0) << "the save never came to " << c.at;
+    EXPECT_EQ(ui_.warnings,
+              QStringList{SaveFailedText + "\n\n" + QDir::toNativeSeparators(ui_.path) + '\n' + c.says});
     // What stands at the name now is as it was put there.
     if (c.put == Put::File) {
       EXPECT_EQ(ReadAll(ui_.path), QByteArray("theirs"));
     }
     EXPECT_EQ(QFileInfo(ui_.path).isDir(), c.put == Put::Folder);
-    EXPECT_EQ(QFileInfo::exists(ui_.path), c.put != Put::Nothing);
+    EXPECT_EQ(QFileInfo::exists(ui_.path), c.put == Put::File || c.put == Put::Folder);
     // The old file, now under another name, was not written either.
     if (c.old) {
       EXPECT_TRUE(ReadAll(moved) == old);
@@ -335,10 +368,26 @@ TEST_F(FileCommandsTest, SaveWhoseNameAnotherFileTookSaysSoAndWritesNothing) {
     }
     QStringList expected;
     if (c.twoNames) expected << "also.qvd";
-    if (c.put != Put::Nothing) expected << "edit.qvd";
+    if (c.put == Put::File || c.put == Put::Folder) expected << "edit.qvd";
     if (c.old) expected << "moved.qvd";
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), expected);
   }
+}
+
+// A pipe at the chosen name is no file to replace: it is left as it is,
+// and the box says so in the program's words.
+TEST_F(FileCommandsTest, SaveOntoAPipeLeavesItAndSaysWhy) {
+  kzp::test::StuckFifo fifo(Path("pipe.qvd").toStdString());
+  ASSERT_TRUE(fifo.Made());
+  ui_.path = QString::fromStdString(fifo.Path());
+  cmd_.Btn_TransSave_Action();
+  EXPECT_EQ(ui_.warnings,
+            QStringList{SaveFailedText + "\n\n" + QDir::toNativeSeparators(ui_.path) + '\n' + NotAFileText});
+  struct stat st {};
+  EXPECT_TRUE(::lstat(fifo.Path().c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the pipe is gone";
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"pipe.qvd"});
+  EXPECT_FALSE(fifo.Released()) << "SAVE waited on the pipe";
 }
 
 // The folder would take the new file, but the user protected the old one.

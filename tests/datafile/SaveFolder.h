@@ -47,11 +47,22 @@ inline kzp::WholeFileResult Save(const std::string& path) {
 }
 
 // A save's result as one number, a child's exit status: 0 saved, errno
-// when it failed, kNameChanged when the name came to hold another file.
-constexpr int kNameChanged = 250;
+// when it failed, kNameChanged when what stands at the name changed,
+// kNotAFile when the name holds a pipe, a socket or a device.
+constexpr int kNameChanged = 250, kNotAFile = 249;
 inline int Code(const kzp::WholeFileResult& result) {
   using Outcome = kzp::WholeFileResult::Outcome;
-  return result.outcome == Outcome::Saved ? 0 : result.outcome == Outcome::NameChanged ? kNameChanged : result.error;
+  switch (result.outcome) {
+    case Outcome::Saved:
+      return 0;
+    case Outcome::NameChanged:
+      return kNameChanged;
+    case Outcome::NotAFile:
+      return kNotAFile;
+    case Outcome::Failed:
+      break;
+  }
+  return result.error;
 }
 inline int SaveCode(const std::string& path) { return Code(Save(path)); }
 

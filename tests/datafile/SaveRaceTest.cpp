@@ -5,7 +5,9 @@
 // while this process (root) plays the other user.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 
 #include "SaveFolder.h"
 #include "support/FileCallSteps.h"
+#include "support/FileTraps.h"
 
 namespace {
 
@@ -28,20 +31,56 @@ using namespace kzp::test;
 
 using Outcome = kzp::WholeFileResult::Outcome;
 
-// What a save did: its outcome, its errno when it failed, and its steps.
-// Without an outcome, the child did not run to its end.
+using Found = kzp::WholeFileResult::Found;
+
+// What a save did: its outcome, its errno when it failed, what it found at
+// the name when that changed, and its steps. Without an outcome, the child
+// did not run to its end.
 struct Saving {
+  int status = -1;  // the child's exit status
   std::optional<Outcome> outcome;
   int error = 0;
+  Found found = Found::Nothing;
   std::vector<std::string> steps;
 };
 
-const char* Said(Outcome o) { return o == Outcome::Saved ? "saved" : o == Outcome::Failed ? "failed" : "name changed"; }
+const char* Said(Outcome o) {
+  switch (o) {
+    case Outcome::Saved:
+      return "saved";
+    case Outcome::Failed:
+      return "failed";
+    case Outcome::NameChanged:
+      return "name changed";
+    case Outcome::NotAFile:
+      return "not a file";
+  }
+  return "?";
+}
+
+const char* Said(Found f) {
+  switch (f) {
+    case Found::Nothing:
+      return "nothing";
+    case Found::File:
+      return "a file";
+    case Found::Folder:
+      return "a folder";
+    case Found::Special:
+      return "a pipe, socket or device";
+  }
+  return "?";
+}
+
+// How a saving child ends when it was to save without /proc: it could not
+// take /proc away, or /proc was still there after.
+constexpr int kNoProcHere = 4, kProcStayed = 5;
 
 // Saves `path` in a child process that has become `uid` (group `gid`, and
-// `groups` besides), with the umask 022. Just before each step of the save,
-// the child stops until `act(step)` has run here.
-Saving SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::string& path,
+// `groups` besides), with the umask 022, and, when `withoutProc`, without
+// /proc. Just before each step of the save, the child stops until
+// `act(step)` has run here.
+Saving SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, bool withoutProc, const std::string& path,
               const std::function<void(std::size_t step)>& act) {
   int ask[2], go[2];
   if (::pipe(ask) != 0 || ::pipe(go) != 0) return {};
@@ -49,6 +88,9 @@ Saving SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std:
   if (pid == 0) {
     ::close(ask[0]);
     ::close(go[1]);
+    struct stat proc {};
+    if (withoutProc && !LoseProc()) ::_exit(kNoProcHere);
+    if (withoutProc && ::stat("/proc/self/fd", &proc) == 0) ::_exit(kProcStayed);
     if (!BecomeUser(uid, gid, groups)) ::_exit(1);
     ::umask(022);
     std::vector<std::string> steps;
@@ -63,8 +105,8 @@ Saving SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std:
       saved = Save(path);
       steps = watch.Steps();
     }
-    std::string report =
-        "e " + std::to_string(static_cast<int>(saved.outcome)) + ' ' + std::to_string(saved.error) + '\n';
+    std::string report = "e " + std::to_string(static_cast<int>(saved.outcome)) + ' ' + std::to_string(saved.error) +
+                         ' ' + std::to_string(static_cast<int>(saved.found)) + '\n';
     for (const std::string& s : steps) report += "s " + s + '\n';
     const bool sent = ::write(ask[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     ::_exit(sent ? 0 : 3);
@@ -83,9 +125,10 @@ Saving SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std:
         act(std::stoul(text.substr(2)));
         if (::write(go[1], "g", 1) != 1) break;
       } else if (text.rfind("e ", 0) == 0) {
-        std::size_t used = 0;
-        run.outcome = static_cast<Outcome>(std::stoi(text.substr(2), &used));
-        run.error = std::stoi(text.substr(2 + used));
+        std::size_t at = 2, used = 0;
+        run.outcome = static_cast<Outcome>(std::stoi(text.substr(at), &used));
+        run.error = std::stoi(text.substr(at += used), &used);
+        run.found = static_cast<Found>(std::stoi(text.substr(at + used)));
         ended = true;
       } else if (text.rfind("s ", 0) == 0) {
         run.steps.push_back(text.substr(2));
@@ -94,7 +137,8 @@ Saving SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std:
     if (from) std::fclose(from);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ended = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    ended = ended && run.status == 0;
   } else {
     ::close(ask[0]);
   }
@@ -106,12 +150,24 @@ Saving SaveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std:
 // The other user, who may write in the folder of the saved name, puts a
 // thing of its own there: its file at the name, if any, moves aside to
 // moved.qvd, and what `make` makes takes the name, in one step as far as the
-// save can see.
-void PlantAt(const std::string& folder, const std::function<bool(const std::string&)>& make) {
+// save can see. Unless `putting`, the name is left empty.
+void PlantAt(const std::string& folder, const std::function<bool(const std::string&)>& make, bool putting = true) {
   const std::string name = folder + "/edit.qvd", plant = folder + "/.plant";
   ::rename(name.c_str(), (folder + "/moved.qvd").c_str());
-  if (!make(plant) || ::rename(plant.c_str(), name.c_str()) != 0)
+  if (putting && (!make(plant) || ::rename(plant.c_str(), name.c_str()) != 0))
     ADD_FAILURE() << "nothing could be put at the name: " << std::strerror(errno);
+}
+
+// A socket bound at `path`, nobody listening.
+bool MakeSocket(const std::string& path) {
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) ::close(fd);
+  return bound;
 }
 
 // Whether the other user's link to the file it names stands at `path`.
@@ -159,6 +215,13 @@ std::size_t TakingStep(const std::vector<std::string>& steps) {
   return failure;
 }
 
+// Whether a save found the name changed, and `found` standing there.
+::testing::AssertionResult FoundChanged(const Saving& run, Found found) {
+  if (::testing::AssertionResult came = Came(run, Outcome::NameChanged); !came) return came;
+  if (run.found == found) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "it found " << Said(run.found) << " at the name";
+}
+
 class SaveRace : public SaveFolderTest {
  protected:
   void SetUp() override {
@@ -176,19 +239,25 @@ class SaveRace : public SaveFolderTest {
 };
 
 // In a folder anyone may write to and only owners may delete from, the
-// other user puts at the name, just before one step of the save and at each
-// step in turn, a link of its own to a file the saver could write, or, once
-// the save has judged the name, a file of its own. The link is never
-// followed: the file it names keeps its bytes, owner, mode and names, and
-// nothing is made beside it; put there before the name has the new bytes,
-// it ends the save as that link would (EACCES), after that it stays at the
-// name. The file put there keeps its bytes and, but for a rename already
-// under way, its name; put there before the name has the new bytes, it ends
-// the save with NameChanged. Each plant is seen at the name before the save
-// goes on, so a test that planted nothing fails. At every step, no file in the
-// folder is more than the file judged was (its owner, group, mode and
+// other user changes what stands at the name just before one step of the
+// save, at each step in turn: it puts there a link of its own to a file the
+// saver could write, or, once the save has judged the name, a file of its
+// own that the saver may write or one only it may read, a socket or a
+// folder, or it takes the file judged away and leaves the name empty. Each
+// runs for root and an ordinary user, with /proc and without.
+//
+// The link is never followed: the file it names keeps its bytes, owner,
+// mode and names, and nothing is made beside it; put there before the name
+// has the new bytes, it ends the save as that link would (EACCES). Anything
+// else put there before the name has the new bytes ends the save with
+// NameChanged and says what stands there; a folder does so up to the rename
+// itself, which cannot replace it. Whatever was put there stays, but for a
+// rename already under way. Each change is seen at the name before the save
+// goes on, so a test that changed nothing fails. At every step, no file in
+// the folder is more than the file judged was (its owner, group, mode and
 // attributes, or a new file's), and what the save wrote is only ever the
-// file it judged, or a new file that is what that file was.
+// file it judged, or a new file that is what that file was; a save that did
+// not report "saved" wrote nothing.
 TEST_F(SaveRace, WhatIsPutAtTheNameMeanwhileIsNeverWritten) {
   struct Case {
     const char* what;
@@ -202,155 +271,202 @@ TEST_F(SaveRace, WhatIsPutAtTheNameMeanwhileIsNeverWritten) {
       {"to a new file, the link to a file", 0, 1},
       {"to a new file, the link to no file", 0, 0},
   };
-  enum class Put { Link, File };
-  for (const Saver& saver : savers) {
-    for (std::size_t c = 0; c < std::size(cases); ++c) {
-      const Case& k = cases[c];
-      SCOPED_TRACE(std::string(saver.who) + ", " + k.what);
-      // The file the link names: root's set-user-id program, or a third
-      // user's file the saver may write through its group.
-      const uid_t victimUid = saver.uid == 0 ? 0 : kFolderOwner;
-      const gid_t victimGid = saver.uid == 0 ? 0 : kShared;
-      const mode_t victimMode = saver.uid == 0 ? 04755 : 0664;
-      // A folder of its own for each save: `shared` holds the saved name,
-      // `victims` the file the link names.
-      std::string shared, victims;
-      Kept own{saver.uid, saver.gid, 0644, 1, {}};  // what the saved file is
-      auto scene = [&](const std::string& name) {
-        Folder(name);
-        shared = Folder(name + "/shared", 01777);
-        victims = Folder(name + "/victims", 02775, 0, kShared);
-        if (k.victimNames > 0) {
-          ASSERT_TRUE(MakeFile(victims + "/x.qvd", "precious", victimUid, victimGid, victimMode));
-          // Where the file system keeps them: an attribute no saved file may take.
-          ::setxattr((victims + "/x.qvd").c_str(), "user.victim", "1", 1, 0);
-        }
-        if (k.victimNames > 1) {
-          ASSERT_EQ(::link((victims + "/x.qvd").c_str(), (victims + "/x2.qvd").c_str()), 0);
-        }
-        if (k.ownNames > 0) {
-          ASSERT_TRUE(MakeFile(shared + "/edit.qvd", "old", kOther, kOther, 0666));
-          own = Describe(shared + "/edit.qvd");
-        }
-        if (k.ownNames > 1) {
-          ASSERT_EQ(::link((shared + "/edit.qvd").c_str(), (shared + "/also.qvd").c_str()), 0);
-        }
-      };
-      const std::string prefix = std::string(saver.uid == 0 ? "root" : "user") + std::to_string(c) + '-';
-
-      // Left alone, the save writes the name.
-      ASSERT_NO_FATAL_FAILURE(scene(prefix + "alone"));
-      const Saving alone = SaveAs(saver.uid, saver.gid, saver.groups, shared + "/edit.qvd", [](std::size_t) {});
-      ASSERT_TRUE(Came(alone, Outcome::Saved));
-      ASSERT_TRUE(Holds(shared + "/edit.qvd", kNew));
-      // The step that judges what is at the name.
-      const auto judging = std::find(alone.steps.begin(), alone.steps.end(), "openat edit.qvd");
-      ASSERT_NE(judging, alone.steps.end());
-      const std::size_t taken = TakingStep(alone.steps);
-      ASSERT_LT(taken, alone.steps.size());
-
-      for (const Put put : {Put::Link, Put::File}) {
-        for (std::size_t at = 0; at < alone.steps.size(); ++at) {
-          if (put == Put::File && at <= static_cast<std::size_t>(judging - alone.steps.begin())) continue;
-          SCOPED_TRACE(std::string(put == Put::Link ? "a link" : "a file") + " put before step " + std::to_string(at) +
-                       ": " + alone.steps[at]);
-          // Put there before the name had the new bytes: only a rename
-          // already under way takes the name from it.
-          const bool early = at < taken || (at == taken && alone.steps[at] != "renameat edit.qvd");
-          ASSERT_NO_FATAL_FAILURE(scene(prefix + (put == Put::Link ? "link" : "file") + std::to_string(at)));
-          const std::string victim = victims + "/x.qvd";
-          const Kept victimBefore = Describe(victim);
-          const ino_t victimInode = Inode(victim);
-          const std::vector<std::string> victimTree = Tree(victims);
-          int theirs = -1;  // the file put there, held open
-          ino_t theirsInode = 0;
-          bool planted = false;  // seen at the name, the save still waiting
-
-          // Whether a file in the folder is more than the file judged: an
-          // owner, group or permission it did not have.
-          auto checkFolder = [&](std::size_t step) {
-            for (const std::string& name : Names(shared, true)) {
-              struct stat st {};
-              if (::lstat((shared + '/' + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino == theirsInode)
-                continue;
-              EXPECT_LT(::lgetxattr((shared + '/' + name).c_str(), "user.victim", nullptr, 0), 0)
-                  << name << " took the attribute of another user's file before step " << step;
-              EXPECT_TRUE((st.st_uid == saver.uid || st.st_uid == own.uid) &&
-                          (st.st_gid == saver.gid || st.st_gid == own.gid) && (st.st_mode & 07777 & ~own.mode) == 0)
-                  << name << " is " << st.st_uid << ':' << st.st_gid << " mode " << std::oct << (st.st_mode & 07777)
-                  << std::dec << " before step " << step;
-            }
-          };
-          const Saving run = SaveAs(saver.uid, saver.gid, saver.groups, shared + "/edit.qvd", [&](std::size_t step) {
-            checkFolder(step);
-            if (step != at) return;
-            if (put == Put::Link) {
-              PlantAt(shared, [](const std::string& plant) {
-                return ::symlink("../victims/x.qvd", plant.c_str()) == 0 &&
-                       ::lchown(plant.c_str(), kOther, kOther) == 0;
-              });
-            } else {
-              PlantAt(shared, [&](const std::string& plant) {
-                if (!MakeFile(plant, "theirs", kOther, kOther, 0666)) return false;
-                // Theirs too: a save that read another file's attributes shows.
-                ::setxattr(plant.c_str(), "user.victim", "1", 1, 0);
-                theirs = ::open(plant.c_str(), O_RDONLY | O_CLOEXEC);
-                theirsInode = Inode(plant);
-                return theirs >= 0;
-              });
-            }
-            planted = put == Put::Link ? IsTheirLink(shared + "/edit.qvd")
-                                       : theirsInode != 0 && LinkedAs(shared + "/edit.qvd", theirsInode);
-          });
-          checkFolder(SIZE_MAX);
-          ASSERT_TRUE(run.outcome) << "the save did not run to its end";
-          ASSERT_GT(run.steps.size(), at) << "the save ended before the step";
-          ASSERT_TRUE(planted) << "nothing of the other user's stood at the name";
-
-          // What it caused.
-          if (put == Put::Link) {
-            if (early) {
-              EXPECT_TRUE(Came(run, Outcome::Failed, EACCES)) << "the link was not judged as a link of the chain";
-            } else {
-              EXPECT_TRUE(Came(run, Outcome::Saved));
-            }
-            // Only a rename under way when it came replaces it.
-            EXPECT_EQ(IsTheirLink(shared + "/edit.qvd"), early || alone.steps[at] != "renameat edit.qvd");
-          } else {
-            EXPECT_TRUE(Came(run, early ? Outcome::NameChanged : Outcome::Saved));
-          }
-
+  enum class Put { Link, File, PrivateFile, Socket, Folder, Nothing };
+  struct Putting {
+    Put put;
+    const char* what;
+    Found found;  // what a save it stops finds at the name
+  };
+  const Putting puts[] = {
+      {Put::Link, "a link", Found::Nothing},
+      {Put::File, "a file the saver may write", Found::File},
+      {Put::PrivateFile, "a file only its owner may read", Found::File},
+      {Put::Socket, "a socket", Found::Special},
+      {Put::Folder, "a folder", Found::Folder},
+      {Put::Nothing, "nothing", Found::Nothing},
+  };
+  for (const bool withoutProc : {false, true}) {
+    for (const Saver& saver : savers) {
+      for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const Case& k = cases[c];
+        SCOPED_TRACE(std::string(saver.who) + (withoutProc ? " without /proc, " : ", ") + k.what);
+        // The file the link names: root's set-user-id program, or a third
+        // user's file the saver may write through its group.
+        const uid_t victimUid = saver.uid == 0 ? 0 : kFolderOwner;
+        const gid_t victimGid = saver.uid == 0 ? 0 : kShared;
+        const mode_t victimMode = saver.uid == 0 ? 04755 : 0664;
+        // A folder of its own for each save: `shared` holds the saved name,
+        // `victims` the file the link names.
+        std::string shared, victims;
+        Kept own{saver.uid, saver.gid, 0644, 1, {}};  // what the saved file is
+        auto scene = [&](const std::string& name) {
+          Folder(name);
+          shared = Folder(name + "/shared", 01777);
+          victims = Folder(name + "/victims", 02775, 0, kShared);
           if (k.victimNames > 0) {
-            EXPECT_TRUE(Holds(victim, "precious"));
-            EXPECT_EQ(Describe(victim), victimBefore);
-            EXPECT_EQ(Inode(victim), victimInode);
+            ASSERT_TRUE(MakeFile(victims + "/x.qvd", "precious", victimUid, victimGid, victimMode));
+            // Where the file system keeps them: an attribute no saved file may take.
+            ::setxattr((victims + "/x.qvd").c_str(), "user.victim", "1", 1, 0);
           }
-          EXPECT_EQ(Tree(victims), victimTree) << "something was made or taken beside the file the link names";
-          if (theirs >= 0) {
-            char bytes[16];
-            struct stat st {};
-            EXPECT_EQ(::pread(theirs, bytes, sizeof bytes, 0), 6);
-            EXPECT_EQ(std::string(bytes, 6), "theirs");
-            EXPECT_TRUE(::fstat(theirs, &st) == 0 && st.st_uid == kOther && (st.st_mode & 07777) == 0666);
-            // Only a rename already under way when it came replaces it.
-            EXPECT_TRUE(st.st_nlink == 1 || alone.steps[at] == "renameat edit.qvd") << "it lost its name";
-            ::close(theirs);
+          if (k.victimNames > 1) {
+            ASSERT_EQ(::link((victims + "/x.qvd").c_str(), (victims + "/x2.qvd").c_str()), 0);
           }
-          // Nothing but the names the other user made is left in the folder.
-          for (const std::string& name : Names(shared, true))
-            EXPECT_TRUE(name == "edit.qvd" || name == "moved.qvd" || name == "also.qvd") << name << " was left";
-          // What was saved is what the judged file was, or a new file of the
-          // saver's: never what the link names.
-          const auto saved = Saved(shared);
-          for (const auto& [name, kept] : saved) {
-            EXPECT_EQ(kept.uid, own.uid) << name;
-            EXPECT_EQ(kept.gid, own.gid) << name;
-            EXPECT_EQ(kept.mode, own.mode) << name;
+          if (k.ownNames > 0) {
+            ASSERT_TRUE(MakeFile(shared + "/edit.qvd", "old", kOther, kOther, 0666));
+            own = Describe(shared + "/edit.qvd");
           }
-          if (run.outcome == Outcome::Saved) {
-            EXPECT_FALSE(saved.empty()) << "saved, but the bytes are nowhere in the folder";
-          } else {
-            EXPECT_TRUE(saved.empty()) << "not saved, but the bytes were written";
+          if (k.ownNames > 1) {
+            ASSERT_EQ(::link((shared + "/edit.qvd").c_str(), (shared + "/also.qvd").c_str()), 0);
+          }
+        };
+        const std::string prefix = std::string(withoutProc ? "noproc-" : "") + (saver.uid == 0 ? "root" : "user") +
+                                   std::to_string(c) + '-';
+
+        // Left alone, the save writes the name.
+        ASSERT_NO_FATAL_FAILURE(scene(prefix + "alone"));
+        const Saving alone =
+            SaveAs(saver.uid, saver.gid, saver.groups, withoutProc, shared + "/edit.qvd", [](std::size_t) {});
+        if (alone.status == kNoProcHere) GTEST_SKIP() << "/proc cannot be taken away here";
+        ASSERT_NE(alone.status, kProcStayed) << "/proc was still there: nothing was tested without it";
+        ASSERT_TRUE(Came(alone, Outcome::Saved));
+        ASSERT_TRUE(Holds(shared + "/edit.qvd", kNew));
+        // The step that judges what is at the name.
+        const auto judging = std::find(alone.steps.begin(), alone.steps.end(), "openat edit.qvd");
+        ASSERT_NE(judging, alone.steps.end());
+        const std::size_t taken = TakingStep(alone.steps);
+        ASSERT_LT(taken, alone.steps.size());
+
+        for (const Putting& putting : puts) {
+          const Put put = putting.put;
+          // Nothing stands at a new name to be taken away.
+          if (put == Put::Nothing && k.ownNames == 0) continue;
+          for (std::size_t at = 0; at < alone.steps.size(); ++at) {
+            if (put != Put::Link && at <= static_cast<std::size_t>(judging - alone.steps.begin())) continue;
+            SCOPED_TRACE(std::string(putting.what) + " put before step " + std::to_string(at) + ": " +
+                         alone.steps[at]);
+            // A rename already under way when it came takes the name from
+            // what was put there, but for a folder, which it cannot replace.
+            const bool renaming = at == taken && alone.steps[at] == "renameat edit.qvd";
+            // Put there before the name had the new bytes: it stops the save.
+            const bool early = at < taken || (at == taken && (!renaming || put == Put::Folder));
+            ASSERT_NO_FATAL_FAILURE(scene(prefix + std::to_string(static_cast<int>(put)) + '-' + std::to_string(at)));
+            const std::string name = shared + "/edit.qvd";
+            const std::string victim = victims + "/x.qvd";
+            const Kept victimBefore = Describe(victim);
+            const ino_t victimInode = Inode(victim);
+            const std::vector<std::string> victimTree = Tree(victims);
+            const mode_t theirMode = put == Put::PrivateFile ? 0600 : 0666;
+            int theirs = -1;  // the file put there, held open
+            ino_t theirsInode = 0;
+            // Whether what was put there stands at the name.
+            auto stands = [&] {
+              struct stat st {};
+              const bool there = ::lstat(name.c_str(), &st) == 0;
+              switch (put) {
+                case Put::Link:
+                  return IsTheirLink(name);
+                case Put::File:
+                case Put::PrivateFile:
+                  return theirsInode != 0 && LinkedAs(name, theirsInode);
+                case Put::Socket:
+                  return there && S_ISSOCK(st.st_mode) && st.st_uid == kOther;
+                case Put::Folder:
+                  return there && S_ISDIR(st.st_mode) && st.st_uid == kOther;
+                case Put::Nothing:
+                  return !there && errno == ENOENT;
+              }
+              return false;
+            };
+            bool planted = false;  // seen at the name, the save still waiting
+
+            // Whether a file in the folder is more than the file judged: an
+            // owner, group or permission it did not have.
+            auto checkFolder = [&](std::size_t step) {
+              for (const std::string& entry : Names(shared, true)) {
+                struct stat st {};
+                if (::lstat((shared + '/' + entry).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                    st.st_ino == theirsInode)
+                  continue;
+                EXPECT_LT(::lgetxattr((shared + '/' + entry).c_str(), "user.victim", nullptr, 0), 0)
+                    << entry << " took the attribute of another user's file before step " << step;
+                EXPECT_TRUE((st.st_uid == saver.uid || st.st_uid == own.uid) &&
+                            (st.st_gid == saver.gid || st.st_gid == own.gid) && (st.st_mode & 07777 & ~own.mode) == 0)
+                    << entry << " is " << st.st_uid << ':' << st.st_gid << " mode " << std::oct
+                    << (st.st_mode & 07777) << std::dec << " before step " << step;
+              }
+            };
+            const Saving run =
+                SaveAs(saver.uid, saver.gid, saver.groups, withoutProc, name, [&](std::size_t step) {
+                  checkFolder(step);
+                  if (step != at) return;
+                  PlantAt(shared, [&](const std::string& plant) {
+                    switch (put) {
+                      case Put::Link:
+                        return ::symlink("../victims/x.qvd", plant.c_str()) == 0 &&
+                               ::lchown(plant.c_str(), kOther, kOther) == 0;
+                      case Put::File:
+                      case Put::PrivateFile:
+                        if (!MakeFile(plant, "theirs", kOther, kOther, theirMode)) return false;
+                        // Theirs too: a save that read another file's attributes shows.
+                        ::setxattr(plant.c_str(), "user.victim", "1", 1, 0);
+                        theirs = ::open(plant.c_str(), O_RDONLY | O_CLOEXEC);
+                        theirsInode = Inode(plant);
+                        return theirs >= 0;
+                      case Put::Socket:
+                        return MakeSocket(plant) && ::lchown(plant.c_str(), kOther, kOther) == 0;
+                      case Put::Folder:
+                        return ::mkdir(plant.c_str(), 0755) == 0 && ::chown(plant.c_str(), kOther, kOther) == 0;
+                      case Put::Nothing:
+                        break;
+                    }
+                    return false;
+                  }, put != Put::Nothing);
+                  planted = stands();
+                });
+            checkFolder(SIZE_MAX);
+            ASSERT_TRUE(run.outcome) << "the save did not run to its end";
+            ASSERT_GT(run.steps.size(), at) << "the save ended before the step";
+            ASSERT_TRUE(planted) << "what the other user put there did not stand at the name";
+
+            // What it caused.
+            if (put == Put::Link) {
+              EXPECT_TRUE(early ? Came(run, Outcome::Failed, EACCES) : Came(run, Outcome::Saved))
+                  << "the link was not judged as a link of the chain";
+            } else {
+              EXPECT_TRUE(early ? FoundChanged(run, putting.found) : Came(run, Outcome::Saved));
+            }
+            EXPECT_EQ(stands(), !renaming || put == Put::Folder) << "what was put there did not stay";
+
+            if (k.victimNames > 0) {
+              EXPECT_TRUE(Holds(victim, "precious"));
+              EXPECT_EQ(Describe(victim), victimBefore);
+              EXPECT_EQ(Inode(victim), victimInode);
+            }
+            EXPECT_EQ(Tree(victims), victimTree) << "something was made or taken beside the file the link names";
+            if (theirs >= 0) {
+              char bytes[16];
+              struct stat st {};
+              EXPECT_EQ(::pread(theirs, bytes, sizeof bytes, 0), 6);
+              EXPECT_EQ(std::string(bytes, 6), "theirs");
+              EXPECT_TRUE(::fstat(theirs, &st) == 0 && st.st_uid == kOther && (st.st_mode & 07777) == theirMode);
+              ::close(theirs);
+            }
+            // Nothing but the names the other user made is left in the folder.
+            for (const std::string& entry : Names(shared, true))
+              EXPECT_TRUE(entry == "edit.qvd" || entry == "moved.qvd" || entry == "also.qvd") << entry << " was left";
+            // What was saved is what the judged file was, or a new file of the
+            // saver's: never what the link names.
+            const auto saved = Saved(shared);
+            for (const auto& [entry, kept] : saved) {
+              EXPECT_EQ(kept.uid, own.uid) << entry;
+              EXPECT_EQ(kept.gid, own.gid) << entry;
+              EXPECT_EQ(kept.mode, own.mode) << entry;
+            }
+            if (run.outcome == Outcome::Saved) {
+              EXPECT_FALSE(saved.empty()) << "saved, but the bytes are nowhere in the folder";
+            } else {
+              EXPECT_TRUE(saved.empty()) << "not saved, but the bytes were written";
+            }
           }
         }
       }
@@ -379,7 +495,7 @@ TEST_F(SaveRace, ALinkPutAtTheNameWhereLinksAreFollowedIsFollowed) {
       };
       const std::string prefix = std::string(saver.uid == 0 ? "root" : "user") + (existing ? "-old-" : "-new-");
       ASSERT_NO_FATAL_FAILURE(scene(prefix + "alone"));
-      const Saving alone = SaveAs(saver.uid, saver.gid, saver.groups, group + "/edit.qvd", [](std::size_t) {});
+      const Saving alone = SaveAs(saver.uid, saver.gid, saver.groups, false, group + "/edit.qvd", [](std::size_t) {});
       ASSERT_TRUE(Came(alone, Outcome::Saved));
       const std::size_t taken = TakingStep(alone.steps);
       ASSERT_LT(taken, alone.steps.size());
@@ -387,12 +503,13 @@ TEST_F(SaveRace, ALinkPutAtTheNameWhereLinksAreFollowedIsFollowed) {
       for (std::size_t at = 0; at < alone.steps.size(); ++at) {
         SCOPED_TRACE("a link put before step " + std::to_string(at) + ": " + alone.steps[at]);
         ASSERT_NO_FATAL_FAILURE(scene(prefix + std::to_string(at)));
-        const Saving run = SaveAs(saver.uid, saver.gid, saver.groups, group + "/edit.qvd", [&](std::size_t step) {
-          if (step != at) return;
-          PlantAt(group, [](const std::string& plant) {
-            return ::symlink("../mine/x.qvd", plant.c_str()) == 0 && ::lchown(plant.c_str(), kOther, kOther) == 0;
-          });
-        });
+        const Saving run =
+            SaveAs(saver.uid, saver.gid, saver.groups, false, group + "/edit.qvd", [&](std::size_t step) {
+              if (step != at) return;
+              PlantAt(group, [](const std::string& plant) {
+                return ::symlink("../mine/x.qvd", plant.c_str()) == 0 && ::lchown(plant.c_str(), kOther, kOther) == 0;
+              });
+            });
         ASSERT_TRUE(Came(run, Outcome::Saved));
         const bool followed = Holds(mine + "/x.qvd", kNew);
         if (at < taken) {

@@ -5,7 +5,10 @@
 #include <linux/capability.h>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -448,6 +451,169 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
   if (skipped) GTEST_SKIP() << "the file system keeps no user attributes: those cases were not run";
 }
 
+// What the owner changes while a save runs stays as they left it, whoever
+// saves: a replaced file takes the mode and attributes the old one has when
+// they are given, not those it had when the save began. A rewrite in place
+// (a file with two names) gives back what the write took from the file and
+// nothing else: the set-id bits the saver's write cleared (root's writes
+// clear none) and a file capability (which every write drops), also when
+// the write fails and the old bytes are written back.
+TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBack) {
+  if (!Root()) GTEST_SKIP() << "other owners' files and file capabilities need root";
+  if (!KeepsAttributes()) GTEST_SKIP() << "the file system keeps no user attributes";
+  struct Case {
+    const char* what;
+    uid_t saver;  // the owner is kUser, or root for a file with a capability
+    bool twoNames;
+    mode_t mode;
+    bool capability;
+    mode_t changedTo;  // by the owner during the write; 0: left alone
+    bool removeNote;   // the owner takes the user attribute away during the write
+    bool fails;        // the write cannot be synced, so the old bytes go back
+    mode_t after;
+  };
+  const Case cases[] = {
+      {"the owner's own set-id program", kUser, true, 06755, false, 0, false, false, 06755},
+      {"the owner's own set-id program, the write failing", kUser, true, 06755, false, 0, false, true, 06755},
+      {"root's set-user-id program with a capability, the write failing", 0, true, 04755, true, 0, false, true,
+       04755},
+      {"the owner's own file made private and stripped of its note meanwhile", kUser, true, 0644, false, 0600, true,
+       false, 0600},
+      {"the owner's own set-id program made private meanwhile", kUser, true, 06755, false, 0700, false, false, 0700},
+      {"a user's file saved by root, made private and stripped of its note meanwhile", 0, true, 0644, false, 0600,
+       true, false, 0600},
+      {"a user's set-user-id program saved by root, that bit cleared meanwhile", 0, true, 04755, false, 0755, false,
+       false, 0755},
+      {"the owner's own file with one name made private and stripped of its note meanwhile", kUser, false, 0644,
+       false, 0600, true, false, 0600},
+      {"a user's file with one name saved by root, made private meanwhile", 0, false, 0644, false, 0600, false, false,
+       0600},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const uid_t owner = c.capability ? 0 : kUser;
+    const gid_t group = c.capability ? 0 : kUserGroup;
+    const std::string folder = Folder(Named("case", i), 0755, owner, group);
+    const std::string path = folder + "/edit.qvd", other = folder + "/also.qvd";
+    ASSERT_TRUE(MakeOld(path, owner, group, c.mode));
+    ASSERT_TRUE(SetAttribute(path, "user.note", "kept"));
+    if (c.capability) {
+      ASSERT_TRUE(SetAttribute(path, "security.capability", Capability()));
+    }
+    if (c.twoNames) {
+      ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    }
+    Kept expected = Describe(path);
+    ASSERT_EQ(expected.mode, c.mode);
+    expected.mode = c.after;
+    if (c.removeNote) expected.attributes.erase("user.note");
+    const ino_t inode = Inode(path);
+
+    constexpr int kNotChanged = 251, kNotCome = 253;
+    const int code = InChild([&] {
+      if (c.saver != 0 && !BecomeUser(c.saver, kUserGroup)) return 252;
+      bool written = false, synced = false;
+      FileCallSteps steps([&](std::size_t, const std::string& call) {
+        if (call == "pwrite" && !written) {
+          written = true;
+          if ((c.changedTo != 0 && ::chmod(path.c_str(), c.changedTo) != 0) ||
+              (c.removeNote && ::removexattr(path.c_str(), "user.note") != 0))
+            ::_exit(kNotChanged);
+        }
+        if (call == "fsync" && c.fails && !synced) {
+          synced = true;
+          FileCallSteps::Refuse(EIO);
+        }
+      });
+      const int saved = SaveCode(path);
+      return !written || synced != c.fails ? kNotCome : saved;
+    });
+    ASSERT_NE(code, kNotChanged) << "the owner's change could not be made";
+    ASSERT_NE(code, kNotCome) << "the save did not come to the steps it was to be changed or failed at";
+    EXPECT_EQ(code, c.fails ? EIO : 0) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
+    EXPECT_TRUE(Holds(path, c.fails ? "old" : kNew));
+    EXPECT_EQ(Inode(path) == inode, c.twoNames) << "replaced or written in place against its names";
+    EXPECT_EQ(Describe(path), expected);
+    EXPECT_EQ(Names(folder, true), c.twoNames ? (std::vector<std::string>{"also.qvd", "edit.qvd"})
+                                              : std::vector<std::string>{"edit.qvd"});
+  }
+}
+
+// What stands at the name but is no file (a pipe, a socket, a device) is
+// neither replaced nor written, with /proc or without, with faccessat2 or
+// without: the save says so in its own words and leaves it as it is.
+TEST_F(WholeFile, WhatIsNoFileIsLeftAsItIsWithAReasonOfItsOwn) {
+  enum class Thing { Pipe, Socket, Device };
+  enum class Lacking { Nothing, Proc, Faccessat2 };
+  constexpr int kNotMadeHere = 248, kStillThere = 247;
+  const uid_t uid = Root() ? kUser : ::geteuid();
+  const gid_t gid = Root() ? kUserGroup : ::getegid();
+  std::size_t n = 0;
+  bool skipped = false;
+  for (const Thing thing : {Thing::Pipe, Thing::Socket, Thing::Device}) {
+    for (const Lacking lacking : {Lacking::Nothing, Lacking::Proc, Lacking::Faccessat2}) {
+      SCOPED_TRACE(std::string(thing == Thing::Pipe ? "a pipe" : thing == Thing::Socket ? "a socket" : "a device") +
+                   (lacking == Lacking::Proc         ? ", without /proc"
+                    : lacking == Lacking::Faccessat2 ? ", without faccessat2"
+                                                     : ""));
+      const std::string folder = Folder(Named("case", n++), 0755, uid, gid);
+      const std::string path = folder + "/edit.qvd";
+      bool made = false;
+      if (thing == Thing::Pipe) {
+        made = ::mkfifo(path.c_str(), 0666) == 0;
+      } else if (thing == Thing::Socket) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (fd >= 0 && path.size() < sizeof address.sun_path) {
+          std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+          made = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        }
+        if (fd >= 0) ::close(fd);
+      } else {
+        made = ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;  // as /dev/null
+      }
+      if (!made) {
+        ASSERT_NE(thing, Thing::Pipe) << std::strerror(errno);
+        skipped = true;  // a device needs root, a socket a short path
+        continue;
+      }
+      ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0);
+      ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+      struct stat before {};
+      ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+
+      const int code = InChild([&] {
+        if (lacking == Lacking::Proc && !LoseProc()) return kNotMadeHere;
+        if (lacking == Lacking::Faccessat2 && !RefuseCall(SYS_faccessat2, ENOSYS)) return kNotMadeHere;
+        // Each proves it took effect.
+        struct stat proc {};
+        if (lacking == Lacking::Proc && ::stat("/proc/self/fd", &proc) == 0) return kStillThere;
+        if (lacking == Lacking::Faccessat2 &&
+            (::syscall(SYS_faccessat2, AT_FDCWD, path.c_str(), W_OK, 0) == 0 || errno != ENOSYS))
+          return kStillThere;
+        if (Root() && !BecomeUser(uid, gid)) return 252;
+        return SaveCode(path);
+      });
+      if (code == kNotMadeHere) {
+        skipped = true;
+        continue;
+      }
+      ASSERT_NE(code, kStillThere) << "what was to be taken away was still there";
+      EXPECT_EQ(code, kNotAFile) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
+      struct stat after {};
+      EXPECT_EQ(::lstat(path.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_rdev, before.st_rdev);
+      EXPECT_EQ(Names(folder, true), std::vector<std::string>{"edit.qvd"});
+    }
+  }
+  if (skipped) GTEST_SKIP() << "no device, a socket, /proc or faccessat2 could not be made or taken away here: "
+                               "those cases were not run";
+}
+
 // A sandbox's call filter, an older kernel or another C library that does
 // not know a newer call: a save that has another way does not depend on it.
 // renameat2 takes a new name without replacing what may have come there
@@ -455,28 +621,41 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
 // of it) a plain rename takes it, but where it is forbidden (EPERM) the save
 // fails and leaves nothing. Without faccessat2, the write check asks the
 // file itself: a file the user may write is saved, a write-protected one is
-// still refused.
+// still refused. Where the old file's attributes cannot be read through a
+// descriptor of it, they are read through /proc. Each row that steps around
+// a call the C library refused proves the refusal took effect: the way
+// around it comes after it.
 TEST_F(WholeFile, ACallFilterThatRefusesNewerCallsLeavesSavesAsTheyWere) {
   struct Case {
     const char* what;
     long call;         // the system call a filter refuses; 0: none
     const char* step;  // the C library's call refused instead; nullptr: none
+    int passed;        // how many of those steps are let through first
     int refusedWith;
-    mode_t oldMode;  // 0: no file yet
-    int code;        // of the save
+    mode_t oldMode;        // 0: no file yet
+    int code;              // of the save
+    const char* fallback;  // the start of a step that must come after it
   };
   const Case cases[] = {
-      {"renameat2 unknown to the kernel, a new file", SYS_renameat2, nullptr, ENOSYS, 0, 0},
-      {"renameat2 unknown to the C library, a new file", 0, "renameat2 edit.qvd", ENOSYS, 0, 0},
-      {"renameat2 forbidden, a new file", SYS_renameat2, nullptr, EPERM, 0, EPERM},
-      {"faccessat2 unknown to the kernel, a file the user may write", SYS_faccessat2, nullptr, ENOSYS, 0644, 0},
-      {"faccessat2 unknown to the kernel, a write-protected file", SYS_faccessat2, nullptr, ENOSYS, 0444, EACCES},
-      {"faccessat2 unknown to the C library, a file the user may write", 0, "faccessat ", ENOSYS, 0644, 0},
+      {"renameat2 unknown to the kernel, a new file", SYS_renameat2, nullptr, 0, ENOSYS, 0, 0, nullptr},
+      {"renameat2 unknown to the C library, a new file", 0, "renameat2 edit.qvd", 0, ENOSYS, 0, 0,
+       "renameat edit.qvd"},
+      {"renameat2 forbidden, a new file", SYS_renameat2, nullptr, 0, EPERM, 0, EPERM, nullptr},
+      {"faccessat2 unknown to the kernel, a file the user may write", SYS_faccessat2, nullptr, 0, ENOSYS, 0644, 0,
+       nullptr},
+      {"faccessat2 unknown to the kernel, a write-protected file", SYS_faccessat2, nullptr, 0, ENOSYS, 0444, EACCES,
+       nullptr},
+      {"faccessat2 unknown to the C library, a file the user may write", 0, "faccessat ", 0, ENOSYS, 0644, 0,
+       "openat(w) edit.qvd"},
+      // The first open of the name judges it; the second reads what it is.
+      {"the old file cannot be opened to read what it is", 0, "openat edit.qvd", 1, EIO, 0644, 0,
+       "listxattr /proc/self/fd/"},
       // Refused for another reason, the call is not stepped around.
-      {"renameat2 forbidden by the C library, a new file", 0, "renameat2 edit.qvd", EPERM, 0, EPERM},
-      {"faccessat2 forbidden by the C library, a file the user may write", 0, "faccessat ", EPERM, 0644, EPERM},
+      {"renameat2 forbidden by the C library, a new file", 0, "renameat2 edit.qvd", 0, EPERM, 0, EPERM, nullptr},
+      {"faccessat2 forbidden by the C library, a file the user may write", 0, "faccessat ", 0, EPERM, 0644, EPERM,
+       nullptr},
   };
-  constexpr int kNoFilterHere = 253;
+  constexpr int kNoFilterHere = 253, kNotRefused = 254, kNotStepped = 247;
   // Root may write anything: the user saves.
   const uid_t uid = Root() ? kUser : ::geteuid();
   const gid_t gid = Root() ? kUserGroup : ::getegid();
@@ -492,18 +671,29 @@ TEST_F(WholeFile, ACallFilterThatRefusesNewerCallsLeavesSavesAsTheyWere) {
     const int code = InChild([&] {
       if (Root() && !BecomeUser(uid, gid)) return 252;
       if (c.call != 0 && !kzp::test::RefuseCall(c.call, c.refusedWith)) return kNoFilterHere;
-      bool refused = false;
-      kzp::test::FileCallSteps steps([&](std::size_t, const std::string& call) {
-        if (!c.step || call != c.step) return;
-        refused = true;
-        kzp::test::FileCallSteps::Refuse(c.refusedWith);
-      });
-      const int saved = SaveCode(path);
-      return c.step && !refused ? 254 : saved;
+      int seen = 0;
+      std::optional<std::size_t> refused;
+      int saved = 0;
+      std::vector<std::string> steps;
+      {
+        kzp::test::FileCallSteps watch([&](std::size_t step, const std::string& call) {
+          if (!c.step || refused || call != c.step || seen++ < c.passed) return;
+          refused = step;
+          kzp::test::FileCallSteps::Refuse(c.refusedWith);
+        });
+        saved = SaveCode(path);
+        steps = watch.Steps();
+      }
+      if (c.step && !refused) return kNotRefused;
+      if (c.fallback && std::none_of(steps.begin() + static_cast<std::ptrdiff_t>(*refused) + 1, steps.end(),
+                                     [&](const std::string& s) { return s.rfind(c.fallback, 0) == 0; }))
+        return kNotStepped;
+      return saved;
     });
     ASSERT_GE(code, 0) << "the child did not exit";
     if (code == kNoFilterHere) GTEST_SKIP() << "no call filter can be installed here";
-    ASSERT_NE(code, 254) << "the save never made the call";
+    ASSERT_NE(code, kNotRefused) << "the save never made the call";
+    EXPECT_NE(code, kNotStepped) << "the refused call was not followed by " << c.fallback;
     EXPECT_EQ(code, c.code) << std::strerror(code);
     if (c.code == 0) {
       EXPECT_TRUE(Holds(path, kNew));
