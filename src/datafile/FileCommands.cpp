@@ -47,12 +47,12 @@ QString NotWrittenReason(const kzp::WholeFileResult& saved) {
       return NameTakenByFolderText;
     case Found::Special:
       return NameTakenBySpecialText;
+    case Found::Changing:
+      return NameKeptChangingText;
     case Found::Nothing:
       break;
   }
-  // Nothing there now: either the file that was there went, or the name
-  // was empty and files kept taking it.
-  return saved.old == kzp::WholeFileResult::OldFile::None ? NameKeptChangingText : NameEmptiedText;
+  return NameEmptiedText;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ inline const QString NameTakenBySpecialText = QStringLiteral(
 inline const QString NameEmptiedText = QStringLiteral(
     "The file at this name was moved or deleted while the file was being saved, so nothing was written.");
 inline const QString NameKeptChangingText = QStringLiteral(
-    "Files kept coming to this name and going while the file was being saved, so nothing was written.");
+    "What stood at this name kept changing while the file was being saved, so nothing was written.");
 // Said in place of a reason when the chosen name holds no file to replace.
 inline const QString NotAFileText = QStringLiteral(
     "This name belongs to a pipe, socket or device, not a file, so it was not replaced and nothing was written.");

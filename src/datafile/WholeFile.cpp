@@ -38,7 +38,7 @@ using Outcome = WholeFileResult::Outcome;
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
 // How often a step that found the name or an attribute changed under it is
-// tried again before the save gives up on it.
+// tried before the save gives up on it.
 constexpr int kMaxTries = 40;
 
 // Writes `size` bytes at `offset` through short writes and interruptions.
@@ -295,23 +295,40 @@ Went Standing(const Target& t) {
   return Went::On;
 }
 
-// A step that works from the target's name failed, errno saying why: what
-// the name holds now decides what that means. Only while what was judged
-// stands there is it a failure, with the step's reason, also when the name
+// A step that works from the target's name failed for the `tries`th time,
+// errno saying why: what the name holds now decides what that means. While
+// what was judged stands there, the step is tried again (On), as what made
+// it fail may have stood there only for a moment; once it has been tried
+// often enough, it is a failure with the step's reason, unless that reason
+// (`fromName`) can only have come from something else at the name, which
+// then keeps changing. Failed, with the step's reason, also when the name
 // cannot be looked at.
-Went Verdict(const Target& t) {
+template <class FromName>
+Went Verdict(const Target& t, int tries, FromName fromName) {
   const int error = errno;
   const Went went = Standing(t);
-  if (went != Went::On && went != Went::Failed) return went;
+  if (went == Went::Relink || went == Went::NameChanged) return went;
   errno = error;
+  if (went == Went::On && tries + 1 < kMaxTries) return Went::On;
+  if (went == Went::On && fromName(error)) {
+    t.found = Found::Changing;
+    return Went::NameChanged;
+  }
   return Went::Failed;
 }
+
+// Whether opening the name failed for something else than the file judged:
+// no file there, a link, a folder, a socket.
+bool OpenedOther(int error) { return error == ENOENT || error == ELOOP || error == EISDIR || error == ENXIO; }
 
 // Opens the target's name anew, never through a link, as the file judged
 // there and no other. `fd` is left closed when the step stops.
 Went OpenJudged(const Target& t, int flags, Fd& fd) {
-  fd = Fd(::openat(t.dir.get(), t.leaf.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd) return Verdict(t);
+  for (int tries = 0;; ++tries) {
+    fd = Fd(::openat(t.dir.get(), t.leaf.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd) break;
+    if (const Went went = Verdict(t, tries, OpenedOther); went != Went::On) return went;
+  }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return Went::Failed;
   if (!SameFile(st, t.old)) {
@@ -453,7 +470,9 @@ Went MayWrite(const Target& t) {
   if (::faccessat(t.file.get(), "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return Went::On;
   // Without faccessat2 the C library answers EINVAL; opening the very file
   // for writing asks the system the same.
-  if (errno != EINVAL && errno != ENOSYS) return Verdict(t);
+  // Asked through the descriptor of the file judged, a refusal is that
+  // file's own; what stands at the name now still comes first.
+  if (errno != EINVAL && errno != ENOSYS) return Verdict(t, kMaxTries, [](int) { return false; });
   Fd fd;
   return OpenJudged(t, O_WRONLY, fd);
 }
@@ -467,24 +486,28 @@ int SyncFolderOf(const Target& t, int fd) {
   return SyncFolder(dir.get()) == 0 ? 0 : errno;
 }
 
+// Renames the temporary file to the target's name: over the file judged,
+// or, where nothing was there, without replacing what may have come there
+// meanwhile. 0, or -1 with errno set.
+int Rename(const Target& t, const std::string& temp) {
+  const int dir = t.dir.get();
+  if (!t.Exists() && ::renameat2(dir, temp.c_str(), dir, t.leaf.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  // Not on this file system, or not known to this system or its call filter.
+  if (!t.Exists() && errno != EINVAL && errno != ENOSYS) return -1;
+  return ::renameat(dir, temp.c_str(), dir, t.leaf.c_str());
+}
+
+// Whether a rename failed for something at the name: a file that came to
+// it, a folder.
+bool RenamedOntoOther(int error) { return error == EEXIST || error == EISDIR; }
+
 // Gives the temporary file the target's name, as long as the name holds
 // what was judged: the file, or nothing.
 Went TakeName(const Target& t, const std::string& temp) {
-  const int dir = t.dir.get();
   for (int tries = 0;; ++tries) {
     if (const Went went = Standing(t); went != Went::On) return went;
-    if (t.Exists()) return ::renameat(dir, temp.c_str(), dir, t.leaf.c_str()) == 0 ? Went::On : Verdict(t);
-    // Files kept coming to the empty name and going again.
-    if (tries == kMaxTries) {
-      t.found = Found::Nothing;
-      return Went::NameChanged;
-    }
-    // Nothing to replace: whatever comes to the name meanwhile stays.
-    if (::renameat2(dir, temp.c_str(), dir, t.leaf.c_str(), RENAME_NOREPLACE) == 0) return Went::On;
-    // Not on this file system, or not known to this system or its call filter.
-    if (errno == EINVAL || errno == ENOSYS)
-      return ::renameat(dir, temp.c_str(), dir, t.leaf.c_str()) == 0 ? Went::On : Verdict(t);
-    if (errno != EEXIST) return Verdict(t);
+    if (Rename(t, temp) == 0) return Went::On;
+    if (const Went went = Verdict(t, tries, RenamedOntoOther); went != Went::On) return went;
   }
 }
 

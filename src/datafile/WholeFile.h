@@ -17,10 +17,11 @@ struct WholeFileResult {
   };
   // What stood at the name when the save found it changed.
   enum class Found {
-    Nothing,
+    Nothing,  // the file judged went from it, and nothing took its place
     File,     // a file other than the one judged
     Folder,
-    Special,  // a pipe, a socket or a device
+    Special,   // a pipe, a socket or a device
+    Changing,  // things kept coming to it and going again
   };
   // What became of a file that was at the path before, when the save did not
   // succeed.
@@ -59,8 +60,10 @@ struct WholeFileResult {
 // the same way; anything else than the file judged (another file, a folder,
 // a pipe, a socket, or nothing) ends the save with NameChanged, nothing
 // written; only while the file judged stands there is it a failure, with the
-// step's reason. A name that keeps changing is looked at a bounded number of
-// times.
+// step's reason, once the step has been tried again: what stood at the
+// name for a moment may have gone. A step whose name keeps changing is tried
+// a bounded number of times; then a reason only something else at the name
+// can give ends the save with NameChanged too, any other with that reason.
 //
 // Replacing. The bytes go to a hidden temporary file in the last name's
 // folder, which takes the owner, group, permissions (set-id bits included)

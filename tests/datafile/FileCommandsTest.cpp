@@ -315,6 +315,7 @@ TEST_F(FileCommandsTest, SaveWhoseNameChangedSaysWhatStandsThereAndWritesNothing
     const QByteArray name = QFile::encodeName(ui_.path);
     // The first open of the name judges it; the step is the one after.
     int seen = 0, changed = 0;
+    bool theirs = false;  // a flickering file stands at the name
     ui_.warnings.clear();
     {
       kzp::test::FileCallSteps steps([&](std::size_t, const std::string& call) {
@@ -324,8 +325,10 @@ TEST_F(FileCommandsTest, SaveWhoseNameChangedSaysWhatStandsThereAndWritesNothing
           if (changed >= 1000) return;
           if (call == c.at) {
             ++changed;
-            EXPECT_TRUE(WriteAll(ui_.path, "theirs"));
-          } else if (call == "fstatat edit.qvd" && changed > 0) {
+            theirs = WriteAll(ui_.path, "theirs");
+            EXPECT_TRUE(theirs);
+          } else if (call == "fstatat edit.qvd" && theirs) {
+            theirs = false;
             EXPECT_EQ(::unlink(name.constData()), 0);
           }
           return;

@@ -68,6 +68,8 @@ const char* Said(Found f) {
       return "a folder";
     case Found::Special:
       return "a pipe, socket or device";
+    case Found::Changing:
+      return "one thing after another";
   }
   return "?";
 }

@@ -540,6 +540,88 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
   }
 }
 
+// Something stands at the name only for a moment, between a step that works
+// from the name and the look at the name that follows its failure: the old
+// file is back, so the step is tried again and the save goes on. Where it
+// keeps happening, the save gives up after a bounded number of tries and
+// says the name kept changing, nothing written.
+TEST_F(WholeFile, ANameChangedOnlyForAMomentDoesNotStopTheSave) {
+  using Found = kzp::WholeFileResult::Found;
+  enum class Put { Nothing, Folder, File };
+  struct Case {
+    const char* what;
+    bool old;          // a file is at the name
+    bool twoNames;     // it has another name, so it is written in place
+    const char* away;  // the step before which something else stands at the name
+    Put put;
+    bool always;  // before every such step, not only the first
+  };
+  const Case cases[] = {
+      {"the old file away before a rewrite in place", true, true, "openat(w) edit.qvd", Put::Nothing, false},
+      {"a folder before the rename over the old file", true, false, "renameat edit.qvd", Put::Folder, false},
+      {"a file before the rename to a new name", false, false, "renameat2 edit.qvd", Put::File, false},
+      {"the old file away before every open for a rewrite in place", true, true, "openat(w) edit.qvd", Put::Nothing,
+       true},
+      {"a folder before every rename over the old file", true, false, "renameat edit.qvd", Put::Folder, true},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string folder = Folder(Named("case", i));
+    const std::string path = folder + "/edit.qvd", other = folder + "/also.qvd", aside = folder + "/aside.qvd";
+    if (c.old) {
+      ASSERT_TRUE(Write(path, "old"));
+    }
+    if (c.twoNames) {
+      ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    }
+    int put = 0, back = 0;
+    kzp::WholeFileResult saved;
+    {
+      FileCallSteps steps([&](std::size_t, const std::string& call) {
+        if (call == c.away && put == back && (c.always ? put < 1000 : put == 0)) {
+          ++put;
+          if (c.old) {
+            EXPECT_EQ(::rename(path.c_str(), aside.c_str()), 0);
+          }
+          if (c.put == Put::Folder) {
+            EXPECT_EQ(::mkdir(path.c_str(), 0755), 0);
+          }
+          if (c.put == Put::File) {
+            EXPECT_TRUE(Write(path, "theirs"));
+          }
+        } else if (call == "fstatat edit.qvd" && put > back) {
+          // Gone again before the save looks at the name.
+          ++back;
+          if (c.put != Put::Nothing) {
+            EXPECT_EQ(::remove(path.c_str()), 0);
+          }
+          if (c.old) {
+            EXPECT_EQ(::rename(aside.c_str(), path.c_str()), 0);
+          }
+        }
+      });
+      saved = Save(path);
+    }
+    ASSERT_GT(put, 0) << "the save never came to " << c.away;
+    ASSERT_EQ(back, put) << "the save never looked at the name after " << c.away;
+    if (c.always) {
+      EXPECT_EQ(saved.outcome, kzp::WholeFileResult::Outcome::NameChanged) << std::strerror(saved.error);
+      EXPECT_EQ(saved.found, Found::Changing);
+      EXPECT_GT(put, 2) << "given up at once";
+      EXPECT_TRUE(Holds(path, "old"));
+    } else {
+      EXPECT_TRUE(saved) << std::strerror(saved.error);
+      EXPECT_TRUE(Holds(path, kNew));
+    }
+    if (c.twoNames) {
+      EXPECT_TRUE(Holds(other, c.always ? "old" : kNew));
+    }
+    EXPECT_EQ(Names(folder, true), c.twoNames ? (std::vector<std::string>{"also.qvd", "edit.qvd"})
+                                              : std::vector<std::string>{"edit.qvd"});
+  }
+}
+
 // What stands at the name but is no file (a pipe, a socket, a device) is
 // neither replaced nor written, with /proc or without, with faccessat2 or
 // without: the save says so in its own words and leaves it as it is.
@@ -630,7 +712,7 @@ TEST_F(WholeFile, ACallFilterThatRefusesNewerCallsLeavesSavesAsTheyWere) {
     const char* what;
     long call;         // the system call a filter refuses; 0: none
     const char* step;  // the C library's call refused instead; nullptr: none
-    int passed;        // how many of those steps are let through first
+    int passed;        // how many of those steps are let through before all others are refused
     int refusedWith;
     mode_t oldMode;        // 0: no file yet
     int code;              // of the save
@@ -676,9 +758,11 @@ TEST_F(WholeFile, ACallFilterThatRefusesNewerCallsLeavesSavesAsTheyWere) {
       int saved = 0;
       std::vector<std::string> steps;
       {
+        // Every such call after the first `passed` is refused, as a filter
+        // would refuse it; after very many, a save that never gave up goes on.
         kzp::test::FileCallSteps watch([&](std::size_t step, const std::string& call) {
-          if (!c.step || refused || call != c.step || seen++ < c.passed) return;
-          refused = step;
+          if (!c.step || call != c.step || seen++ < c.passed || seen > c.passed + 1000) return;
+          if (!refused) refused = step;
           kzp::test::FileCallSteps::Refuse(c.refusedWith);
         });
         saved = SaveCode(path);
