@@ -295,26 +295,29 @@ Went Standing(const Target& t) {
   return Went::On;
 }
 
-// A step that works from the target's name failed for the `tries`th time,
-// errno saying why: what the name holds now decides what that means. While
-// what was judged stands there, the step is tried again (On), as what made
-// it fail may have stood there only for a moment; once it has been tried
-// often enough, it is a failure with the step's reason, unless that reason
-// (`fromName`) can only have come from something else at the name, which
-// then keeps changing. Failed, with the step's reason, also when the name
-// cannot be looked at.
-template <class FromName>
-Went Verdict(const Target& t, int tries, FromName fromName) {
+// A step that works from the target's name failed, errno saying why: what
+// the name holds now comes first. Standing, with the step's errno kept: On
+// while what was judged stands there, Failed where the name cannot be
+// looked at.
+Went LookAgain(const Target& t) {
   const int error = errno;
   const Went went = Standing(t);
-  if (went == Went::Relink || went == Went::NameChanged) return went;
   errno = error;
-  if (went == Went::On && tries + 1 < kMaxTries) return Went::On;
-  if (went == Went::On && fromName(error)) {
-    t.found = Found::Changing;
-    return Went::NameChanged;
-  }
-  return Went::Failed;
+  return went;
+}
+
+// The same for a step that works from the name itself and failed for the
+// `tries`th time. While what was judged stands there, the step is tried
+// again (On), as what made it fail may have stood there only for a moment;
+// once it has been tried often enough, it is a failure with the step's
+// reason, unless that reason (`fromName`) can only have come from something
+// else at the name, which then keeps changing.
+Went Verdict(const Target& t, int tries, bool (*fromName)(int error)) {
+  const Went went = LookAgain(t);
+  if (went != Went::On || tries + 1 < kMaxTries) return went;
+  if (!fromName(errno)) return Went::Failed;
+  t.found = Found::Changing;
+  return Went::NameChanged;
 }
 
 // Whether opening the name failed for something else than the file judged:
@@ -472,7 +475,10 @@ Went MayWrite(const Target& t) {
   // for writing asks the system the same.
   // Asked through the descriptor of the file judged, a refusal is that
   // file's own; what stands at the name now still comes first.
-  if (errno != EINVAL && errno != ENOSYS) return Verdict(t, kMaxTries, [](int) { return false; });
+  if (errno != EINVAL && errno != ENOSYS) {
+    const Went went = LookAgain(t);
+    return went == Went::On ? Went::Failed : went;
+  }
   Fd fd;
   return OpenJudged(t, O_WRONLY, fd);
 }

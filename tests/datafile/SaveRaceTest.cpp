@@ -5,9 +5,7 @@
 // while this process (root) plays the other user.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -158,18 +156,6 @@ void PlantAt(const std::string& folder, const std::function<bool(const std::stri
   ::rename(name.c_str(), (folder + "/moved.qvd").c_str());
   if (putting && (!make(plant) || ::rename(plant.c_str(), name.c_str()) != 0))
     ADD_FAILURE() << "nothing could be put at the name: " << std::strerror(errno);
-}
-
-// A socket bound at `path`, nobody listening.
-bool MakeSocket(const std::string& path) {
-  sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0) ::close(fd);
-  return bound;
 }
 
 // Whether the other user's link to the file it names stands at `path`.

@@ -5,10 +5,8 @@
 #include <linux/capability.h>
 
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -645,14 +643,7 @@ TEST_F(WholeFile, WhatIsNoFileIsLeftAsItIsWithAReasonOfItsOwn) {
       if (thing == Thing::Pipe) {
         made = ::mkfifo(path.c_str(), 0666) == 0;
       } else if (thing == Thing::Socket) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (fd >= 0 && path.size() < sizeof address.sun_path) {
-          std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-          made = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-        }
-        if (fd >= 0) ::close(fd);
+        made = MakeSocket(path);
       } else {
         made = ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;  // as /dev/null
       }
