@@ -23,6 +23,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/MainApi.h"
 #include "datafile/DataFile.h"
@@ -316,9 +318,11 @@ TEST_F(FileCommandsTest, SaveWhoseNameChangedSaysWhatStandsThereAndWritesNothing
     // The first open of the name judges it; the step is the one after.
     int seen = 0, changed = 0;
     bool theirs = false;  // a flickering file stands at the name
+    std::size_t changedAt = 0;
+    std::vector<std::string> made;  // the save's steps
     ui_.warnings.clear();
     {
-      kzp::test::FileCallSteps steps([&](std::size_t, const std::string& call) {
+      kzp::test::FileCallSteps steps([&](std::size_t step, const std::string& call) {
         if (c.put == Put::Flicker) {
           // A file comes just before each rename and goes before each look;
           // after many, it stops, and a save that never gave up saves.
@@ -335,6 +339,7 @@ TEST_F(FileCommandsTest, SaveWhoseNameChangedSaysWhatStandsThereAndWritesNothing
         }
         if (changed > 0 || call != c.at || (std::strcmp(c.at, "openat edit.qvd") == 0 && seen++ == 0)) return;
         changed = 1;
+        changedAt = step;
         if (c.old) {
           EXPECT_EQ(::rename(name.constData(), QFile::encodeName(moved).constData()), 0);
         }
@@ -352,8 +357,16 @@ TEST_F(FileCommandsTest, SaveWhoseNameChangedSaysWhatStandsThereAndWritesNothing
       kzp::test::PermissionBitsBind bits;
       if (c.protect && !bits.Active()) GTEST_SKIP() << "permission bits do not bind this user";
       cmd_.Btn_TransSave_Action();
+      made = steps.Steps();
     }
     ASSERT_GT(changed, 0) << "the save never came to " << c.at;
+    // The save stopped where it met the change: nothing was written, given
+    // or renamed after it.
+    if (c.put != Put::Flicker) {
+      for (std::size_t i = changedAt + 1; i < made.size(); ++i)
+        for (const char* writing : {"pwrite", "ftruncate", "fsync", "fchmod", "fchown", "fsetxattr", "renameat"})
+          EXPECT_NE(made[i].rfind(writing, 0), 0u) << "step " << i << " after the change: " << made[i];
+    }
     EXPECT_EQ(ui_.warnings,
               QStringList{SaveFailedText + "\n\n" + QDir::toNativeSeparators(ui_.path) + '\n' + c.says});
     // What stands at the name now is as it was put there.
