@@ -601,8 +601,11 @@ TEST_F(WholeFile, ANameChangedOnlyForAMomentDoesNotStopTheSave) {
       });
       saved = Save(path);
     }
-    ASSERT_GT(put, 0) << "the save never came to " << c.away;
-    ASSERT_EQ(back, put) << "the save never looked at the name after " << c.away;
+    // Each row proves its own set-up: the step failed and was followed by a look.
+    if (put == 0 || back != put) {
+      ADD_FAILURE() << "the save never came to " << c.away << " or never looked at the name after it";
+      continue;
+    }
     if (c.always) {
       EXPECT_EQ(saved.outcome, kzp::WholeFileResult::Outcome::NameChanged) << std::strerror(saved.error);
       EXPECT_EQ(saved.found, Found::Changing);
@@ -673,7 +676,10 @@ TEST_F(WholeFile, WhatIsNoFileIsLeftAsItIsWithAReasonOfItsOwn) {
         skipped = true;
         continue;
       }
-      ASSERT_NE(code, kStillThere) << "what was to be taken away was still there";
+      if (code == kStillThere) {
+        ADD_FAILURE() << "what was to be taken away was still there";
+        continue;
+      }
       EXPECT_EQ(code, kNotAFile) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
       struct stat after {};
       EXPECT_EQ(::lstat(path.c_str(), &after), 0);
