@@ -8,9 +8,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include "datafile/WholeFile.h"
+#include "support/FileTraps.h"
 #include "support/OtherUser.h"
 
 namespace kzp::test {
@@ -94,19 +93,6 @@ inline ::testing::AssertionResult Holds(const std::string& path, const std::stri
   if (!now) return ::testing::AssertionFailure() << path << " cannot be read";
   return ::testing::AssertionFailure() << path << " holds " << now->size() << " other bytes"
                                        << (now->size() < 20 ? ": \"" + *now + '"' : std::string());
-}
-
-// A socket bound at `path`, nobody listening; false where none can be (a
-// path too long for a socket's address).
-inline bool MakeSocket(const std::string& path) {
-  sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0) ::close(fd);
-  return bound;
 }
 
 inline std::optional<std::string> LinkText(const std::string& path) {

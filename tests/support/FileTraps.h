@@ -6,14 +6,17 @@
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -71,6 +74,19 @@ class StuckFifo {
   bool stop_ = false;
   std::thread watchdog_;
 };
+
+// A socket bound at `path`, nobody listening; false where none can be (a
+// path too long for a socket's address).
+inline bool MakeSocket(const std::string& path) {
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) ::close(fd);
+  return bound;
+}
 
 // Makes permission bits bind the calling thread although it runs as root:
 // drops the capabilities that override them from its effective set while the
@@ -159,11 +175,14 @@ class SmallDisk {
 
 // Takes /proc away from this process, as a chroot or a small container
 // has it: the process enters a mount namespace of its own and unmounts /proc
-// there. For a child process of a test; the test's own process keeps it.
-// False where that is refused.
+// there or, where the namespace may not unmount what it was given (one of a
+// user namespace of its own), covers it with an empty file system. For a
+// child process of a test; the test's own process keeps it. False where
+// that is refused.
 inline bool LoseProc() {
   return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         ::umount2("/proc", MNT_DETACH) == 0;
+         (::umount2("/proc", MNT_DETACH) == 0 ||
+          ::mount("none", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=4k") == 0);
 }
 
 }  // namespace kzp::test

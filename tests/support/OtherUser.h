@@ -1,12 +1,16 @@
 // Another user played by a forked child: only root can become one.
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace kzp::test {
@@ -16,6 +20,25 @@ namespace kzp::test {
 inline bool BecomeUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups = {}) {
   return ::setgroups(groups.size(), groups.data()) == 0 && ::setresgid(gid, gid, gid) == 0 &&
          ::setresuid(uid, uid, uid) == 0;
+}
+
+// Makes this process root of a user namespace of its own in which only its
+// user and group are mapped, as a rootless container has it: it holds every
+// capability there and none in the system's own namespace. False where
+// user namespaces are refused.
+inline bool BecomeRootOfOwnNamespace() {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  // Its /proc files stay its own after it changed user, so that it may map itself.
+  if (::prctl(PR_SET_DUMPABLE, 1) != 0 || ::unshare(CLONE_NEWUSER) != 0) return false;
+  auto put = [](const char* file, const std::string& text) {
+    const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) ::close(fd);
+    return written;
+  };
+  return put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+         put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1") && ::geteuid() == 0;
 }
 
 // Runs `act` in a forked child process. Its exit status: what `act`
