@@ -36,6 +36,11 @@ QString Failure(const QString& what, const QString& path, const QString& reason)
 const QString SavedUnsyncedText =
     QStringLiteral("The file was saved, but the system could not confirm that it is safely on the disk.");
 
+// The file's owner changed it while it was being replaced (its mode, group or
+// attributes), and the new file could not be given that change.
+const QString SavedChangeLostText = QStringLiteral(
+    "The file was saved, but a change made to it while it was being saved could not be kept.");
+
 // Why a save that wrote nothing did not write: what stands at the name.
 QString NotWrittenReason(const kzp::WholeFileResult& saved) {
   using Found = kzp::WholeFileResult::Found;
@@ -140,6 +145,8 @@ void FileCommands::Btn_TransSave_Action() {
   const kzp::WholeFileResult saved =
       kzp::WriteWholeFile(QFile::encodeName(path).constData(), BufferOut.data(), DataFileSize);
   if (saved) {
+    if (saved.ungiven != 0)
+      Warn(Failure(SavedChangeLostText, path, QString::fromLocal8Bit(std::strerror(saved.ungiven))));
     if (saved.unsynced != 0)
       Warn(Failure(SavedUnsyncedText, path, QString::fromLocal8Bit(std::strerror(saved.unsynced))));
     return;

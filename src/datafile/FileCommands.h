@@ -19,8 +19,10 @@ inline const QString SaveFailedText = QStringLiteral("The file could not be save
 // Said after the reason of a failed SAVE over an existing file.
 inline const QString OldFileKeptText = QStringLiteral("The old file is unchanged.");
 inline const QString OldFileLostText = QStringLiteral("The old file could not be restored.");
-// Said in place of a reason when what stands at the chosen name changed
-// while the file was being saved, by what stands there now.
+// Said in place of a reason when the save found what stands at the chosen
+// name changed while the file was being saved, by what stands there now; it
+// was left as it is. A file put there in the instant before the new file
+// takes the name is not found: it loses the name, unwritten.
 inline const QString NameTakenByFileText = QStringLiteral(
     "Another file took this name while the file was being saved, so nothing was written. "
     "That file was left as it is.");

@@ -1,9 +1,7 @@
 #include "datafile/WholeFile.h"
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -40,22 +38,6 @@ constexpr int kMaxLinks = 40;
 // How often a step that found the name or an attribute changed under it is
 // tried before the save gives up on it.
 constexpr int kMaxTries = 40;
-
-// Writes `size` bytes at `offset` through short writes and interruptions.
-// Returns how many were written; when fewer, errno says why.
-std::size_t WriteAt(int fd, const char* data, std::size_t size, off_t offset) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;  // no progress and no reason: never loop on it
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
-}
 
 // Reads the file from its start to its end; false, with errno set, when it
 // cannot be read whole.
@@ -356,18 +338,19 @@ struct Attempt {
   int error = 0;
   OldFile old = OldFile::None;
   int unsynced = 0;
+  int ungiven = 0;
 
-  static Attempt Saved(int unsynced) { return {Came::Saved, 0, OldFile::None, unsynced}; }
-  static Attempt Failed(int error, OldFile old) { return {Came::Failed, error, old, 0}; }
-  static Attempt Refused() { return {Came::Refused, 0, OldFile::Unchanged, 0}; }
-  static Attempt NotAFile() { return {Came::NotAFile, 0, OldFile::Unchanged, 0}; }
+  static Attempt Saved(int unsynced, int ungiven = 0) { return {Came::Saved, 0, OldFile::None, unsynced, ungiven}; }
+  static Attempt Failed(int error, OldFile old) { return {Came::Failed, error, old, 0, 0}; }
+  static Attempt Refused() { return {Came::Refused, 0, OldFile::Unchanged, 0, 0}; }
+  static Attempt NotAFile() { return {Came::NotAFile, 0, OldFile::Unchanged, 0, 0}; }
   // A step that stopped; Failed takes its reason from errno.
   static Attempt Stopped(Went went, OldFile old) {
     switch (went) {
       case Went::NameChanged:
-        return {Came::NameChanged, 0, OldFile::None, 0};
+        return {Came::NameChanged, 0, OldFile::None, 0, 0};
       case Went::Relink:
-        return {Came::Relink, 0, OldFile::None, 0};
+        return {Came::Relink, 0, OldFile::None, 0, 0};
       case Went::On:
       case Went::Failed:
         break;
@@ -423,48 +406,124 @@ bool ReadAttributes(List list, Get get, Attributes& out) {
   return true;
 }
 
-// Gives the temporary file `fd` the extended attributes (ACLs included) of
-// the file judged, and no others. Failed, with errno set, when one cannot be
-// read, set or taken away.
-Went CopyAttributes(const Target& t, int fd) {
-  OldAttributes from;
-  const Went reached = from.Reach(t);
-  if (reached != Went::On) return reached;
-  Attributes wanted;
-  std::vector<std::string> present;
-  if (!ReadAttributes([&](char* b, std::size_t n) { return from.List(b, n); },
-                      [&](const char* key, char* b, std::size_t n) { return from.Get(key, b, n); }, wanted) ||
-      !AttributeNames([&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); }, present))
-    return Went::Failed;
-  // What the temporary file got from its folder (a default ACL) goes.
-  for (const std::string& name : present)
-    if (std::none_of(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == name; }) &&
-        ::fremovexattr(fd, name.c_str()) != 0)
-      return Went::Failed;
-  for (const auto& [name, value] : wanted)
-    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return Went::Failed;
-  return Went::On;
+// The value of attribute `name` in `all`; none where it has none.
+const std::vector<char>* Find(const Attributes& all, const std::string& name) {
+  for (const auto& [key, value] : all)
+    if (key == name) return &value;
+  return nullptr;
 }
+
+// The attributes of the file `fd`.
+bool AttributesOf(int fd, Attributes& out) {
+  return ReadAttributes([&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); },
+                        [&](const char* key, char* b, std::size_t n) { return ::fgetxattr(fd, key, b, n); }, out);
+}
+
+// The attributes of the file judged, read through `from`.
+bool AttributesOf(const OldAttributes& from, Attributes& out) {
+  return ReadAttributes([&](char* b, std::size_t n) { return from.List(b, n); },
+                        [&](const char* key, char* b, std::size_t n) { return from.Get(key, b, n); }, out);
+}
+
+// Gives the file `fd` attribute `name` with `value`, or takes it away where
+// `value` is none.
+bool GiveAttribute(int fd, const std::string& name, const std::vector<char>* value) {
+  if (value) return ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) == 0;
+  return ::fremovexattr(fd, name.c_str()) == 0 || errno == ENODATA;
+}
+
+// Gives the file `fd` the mode `mode`; EPERM where the system kept a
+// set-group-id bit this user may not give from it.
+bool GiveMode(int fd, mode_t mode) {
+  struct stat now {};
+  if (::fchmod(fd, mode) != 0 || ::fstat(fd, &now) != 0) return false;
+  if ((now.st_mode & 07777) == mode) return true;
+  errno = EPERM;
+  return false;
+}
+
+constexpr const char* kCapability = "security.capability";
+
+// What the temporary file was given of the file it replaces, each as that
+// file had it when it was read.
+struct Given {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  mode_t mode = 0;
+  Attributes attributes;
+};
 
 // Gives the temporary file `fd` what the file it replaces is when each is
 // given, as its owner may change it meanwhile: owner, group, extended
-// attributes and mode. Failed, with errno set, where one of them cannot be
-// given.
-Went TakeOver(int fd, const Target& t) {
+// attributes (ACLs and a file capability included, and none the folder gave
+// it) and mode, read through `from`. Failed, with errno set, where one of
+// them cannot be given.
+Went TakeOver(int fd, const Target& t, OldAttributes& from, Given& given) {
   struct stat old {}, now {};
   if (::fstat(t.file.get(), &old) != 0 || ::fstat(fd, &now) != 0) return Went::Failed;
+  given.uid = old.st_uid;
+  given.gid = old.st_gid;
   if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
     return Went::Failed;
-  if (const Went copied = CopyAttributes(t, fd); copied != Went::On) return copied;
+  if (const Went reached = from.Reach(t); reached != Went::On) return reached;
+  Attributes present;
+  if (!AttributesOf(from, given.attributes) || !AttributesOf(fd, present)) return Went::Failed;
+  for (const auto& [name, value] : present)
+    if (!Find(given.attributes, name) && !GiveAttribute(fd, name, nullptr)) return Went::Failed;
+  for (const auto& [name, value] : given.attributes)
+    if (!GiveAttribute(fd, name, &value)) return Went::Failed;
   // Last: a change of owner clears the set-id bits, and so may a write.
   if (::fstat(t.file.get(), &old) != 0) return Went::Failed;
-  const mode_t mode = old.st_mode & 07777;
-  if (::fchmod(fd, mode) != 0 || ::fstat(fd, &now) != 0) return Went::Failed;
-  if ((now.st_mode & 07777) != mode) {
-    errno = EPERM;  // a set-group-id bit this user may not give
-    return Went::Failed;
+  given.mode = old.st_mode & 07777;
+  return GiveMode(fd, given.mode) ? Went::On : Went::Failed;
+}
+
+// Gives the new file `fd`, which has taken the name, what the owner changed
+// on the file it replaced after it was given: made through the name before
+// the rename, such a change went to the replaced file. Only what changed
+// there is given, and only where the new file still has what it was given
+// (a change made through the name since is the newer). A needless change of
+// owner would drop a file capability; a needed one clears set-id bits and
+// drops it, so the mode and capability are given again after it. 0, or
+// errno of what could not be given.
+int GiveLaterChanges(int fd, const Target& t, const OldAttributes& from, const Given& given) {
+  struct stat old {}, now {};
+  Attributes oldAttributes, nowAttributes;
+  if (::fstat(t.file.get(), &old) != 0 || ::fstat(fd, &now) != 0 || !AttributesOf(from, oldAttributes) ||
+      !AttributesOf(fd, nowAttributes))
+    return errno;
+  auto same = [](const std::vector<char>* a, const std::vector<char>* b) { return a && b ? *a == *b : a == b; };
+  const bool owner = (old.st_uid != given.uid || old.st_gid != given.gid) && now.st_uid == given.uid &&
+                     now.st_gid == given.gid;
+  std::optional<mode_t> mode;
+  if ((old.st_mode & 07777) != given.mode && (now.st_mode & 07777) == given.mode) mode = old.st_mode & 07777;
+  // Each attribute as the new file is to have it, where that is not what it has.
+  std::vector<std::pair<std::string, const std::vector<char>*>> attributes;
+  std::vector<std::string> names;
+  const Attributes* const all[] = {&oldAttributes, &given.attributes, &nowAttributes};
+  for (const Attributes* each : all)
+    for (const auto& entry : *each)
+      if (std::find(names.begin(), names.end(), entry.first) == names.end()) names.push_back(entry.first);
+  for (const std::string& name : names) {
+    const std::vector<char>* was = Find(given.attributes, name);
+    const std::vector<char>* wanted = Find(nowAttributes, name);
+    if (!same(Find(oldAttributes, name), was) && same(wanted, was)) wanted = Find(oldAttributes, name);
+    if (!same(wanted, Find(nowAttributes, name)) || (owner && name == kCapability))
+      attributes.emplace_back(name, wanted);
   }
-  return Went::On;
+  if (!owner && !mode && attributes.empty()) return 0;
+  if (owner && !mode) mode = now.st_mode & 07777;
+
+  int error = 0;
+  auto note = [&](bool done) {
+    if (!done && error == 0) error = errno;
+  };
+  if (owner) note(::fchown(fd, old.st_uid, old.st_gid) == 0);
+  for (const auto& [name, value] : attributes) note(GiveAttribute(fd, name, value));
+  if (mode) note(GiveMode(fd, *mode));
+  // What was given is on the disk with the bytes.
+  note(::fsync(fd) == 0);
+  return error;
 }
 
 // Whether the saver may write the file judged, as the system judges it:
@@ -517,61 +576,101 @@ Went TakeName(const Target& t, const std::string& temp) {
   }
 }
 
-// Whether the system clears the set-id bits of a file this process writes:
-// it does unless the process may keep them (CAP_FSETID, which root has).
-bool WritesClearSetId() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-  if (::syscall(SYS_capget, &header, data) != 0) return true;
-  return (data[CAP_TO_INDEX(CAP_FSETID)].effective & CAP_TO_MASK(CAP_FSETID)) == 0;
-}
+constexpr mode_t kSetId = S_ISUID | S_ISGID;
 
-// The set-id bits of `mode` that a write clears: set-user-id, and
-// set-group-id where members of the group may run the file.
-mode_t ClearedByWrite(mode_t mode) {
-  return mode & (S_ISUID | ((mode & S_IXGRP) != 0 ? S_ISGID : 0));
-}
-
-constexpr const char* kCapability = "security.capability";
-
-// What a rewrite in place takes from the file it writes, and nothing more:
-// the set-id bits a write of this saver clears, and a file capability.
-struct Taken {
-  mode_t mode = 0;  // before the write
-  bool cleared = false;  // the write clears set-id bits
-  std::optional<std::vector<char>> capability;
-
-  static Taken Before(int fd, const struct stat& st) {
-    Taken taken;
-    taken.mode = st.st_mode & 07777;
-    taken.cleared = ClearedByWrite(taken.mode) != 0 && WritesClearSetId();
-    std::vector<char> value;
-    if (ReadAttribute([&](char* b, std::size_t n) { return ::fgetxattr(fd, kCapability, b, n); }, value))
-      taken.capability = std::move(value);
-    return taken;
+// What the writes of a rewrite in place take from the file, as the system
+// takes it: which set-id bits a write clears depends on the kernel, the
+// saver's capabilities in the system's own user namespace and the file's
+// group, so the file is looked at just before and right after each call
+// that writes it, and what went in between is what that call took. A change
+// seen between two writes is the owner's: it stands, and only what later
+// writes take is given back.
+class Taken {
+ public:
+  // Runs `write()`, a call that writes the file `fd`, errno kept from it.
+  template <class Write>
+  auto Around(int fd, Write write) {
+    struct stat before {};
+    const bool looked = ::fstat(fd, &before) == 0;
+    std::vector<char> capability;
+    const bool had = ReadAttribute([&](char* b, std::size_t n) { return ::fgetxattr(fd, kCapability, b, n); },
+                                   capability);
+    if (looked && seen_ && (before.st_mode & 07777) != mode_) bits_ = 0;
+    if (seen_ && had != capable_) capability_.reset();
+    const auto result = write();
+    const int error = errno;
+    struct stat after {};
+    if (looked && ::fstat(fd, &after) == 0) {
+      // A write clears set-id bits and nothing else; any other change is the
+      // owner's, and their mode stands.
+      const mode_t cleared = before.st_mode & ~after.st_mode & kSetId;
+      if ((after.st_mode & 07777) == ((before.st_mode & 07777) & ~cleared))
+        bits_ |= cleared;
+      else
+        bits_ = 0;
+      mode_ = after.st_mode & 07777;
+      seen_ = true;
+      capable_ = ::fgetxattr(fd, kCapability, nullptr, 0) >= 0;
+      if (had && !capable_) capability_ = std::move(capability);
+    }
+    errno = error;
+    return result;
   }
 
-  // Gives back what the write took, where this user may (a capability only
-  // root may set, a mode only the owner may). Whatever else has changed
-  // meanwhile is the owner's doing and stays.
+  // Gives back what the writes took, where this user may (a capability only
+  // root may set, a mode only the owner may, a set-group-id bit only a member
+  // of the file's group): only while the file is as the last write left it.
   void GiveBack(int fd) const {
-    if (capability && ::fgetxattr(fd, kCapability, nullptr, 0) < 0 && errno == ENODATA)
-      ::fsetxattr(fd, kCapability, capability->data(), capability->size(), XATTR_CREATE);
+    if (!seen_) return;
+    if (capability_ && !capable_ && ::fgetxattr(fd, kCapability, nullptr, 0) < 0 && errno == ENODATA)
+      ::fsetxattr(fd, kCapability, capability_->data(), capability_->size(), XATTR_CREATE);
     // Last, as when replacing.
     struct stat st {};
-    if (cleared && ::fstat(fd, &st) == 0 && (st.st_mode & 07777) == (mode & ~ClearedByWrite(mode)))
-      ::fchmod(fd, mode);
+    if (bits_ != 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 07777) == mode_) ::fchmod(fd, mode_ | bits_);
   }
+
+ private:
+  bool seen_ = false;
+  mode_t mode_ = 0;      // as the last write left it
+  mode_t bits_ = 0;      // the set-id bits writes cleared since the owner last changed the mode
+  bool capable_ = false;  // the file had a capability after the last write
+  std::optional<std::vector<char>> capability_;  // the one a write dropped
 };
 
+// `write()`, watched by `taken` where there is one.
+template <class Write>
+auto Watched(Taken* taken, int fd, Write write) {
+  return taken ? taken->Around(fd, write) : write();
+}
+
+// Writes `size` bytes at `offset` through short writes and interruptions,
+// each write watched by `taken` where there is one. Returns how many were
+// written; when fewer, errno says why.
+std::size_t WriteAt(int fd, const char* data, std::size_t size, off_t offset, Taken* taken = nullptr) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = Watched(taken, fd, [&] {
+      return ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    });
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;  // no progress and no reason: never loop on it
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 // Writes the kept bytes back over the first `overwritten` bytes and gives
-// the file its old length again.
-bool PutBack(int fd, const std::vector<char>& old, std::size_t overwritten) {
+// the file its old length again, each write watched by `taken`.
+bool PutBack(int fd, const std::vector<char>& old, std::size_t overwritten, Taken& taken) {
   const std::size_t n = std::min(overwritten, old.size());
-  if (WriteAt(fd, old.data(), n, 0) != n) return false;
+  if (WriteAt(fd, old.data(), n, 0, &taken) != n) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
-  return static_cast<std::size_t>(st.st_size) == old.size() || ::ftruncate(fd, static_cast<off_t>(old.size())) == 0;
+  return static_cast<std::size_t>(st.st_size) == old.size() ||
+         taken.Around(fd, [&] { return ::ftruncate(fd, static_cast<off_t>(old.size())); }) == 0;
 }
 
 // The file cannot be replaced, so it is written in place: never cut short
@@ -588,13 +687,13 @@ Attempt RewriteInPlace(const Target& t, const char* data, std::size_t size) {
   std::vector<char> old;
   if (::fstat(fd.get(), &st) != 0 || !ReadAll(fd.get(), static_cast<std::size_t>(st.st_size), old))
     return Attempt::Failed(errno, OldFile::Unchanged);
-  const Taken taken = Taken::Before(fd.get(), st);
 
+  Taken taken;
   int error = 0;
-  std::size_t overwritten = WriteAt(fd.get(), data, size, 0);
+  std::size_t overwritten = WriteAt(fd.get(), data, size, 0, &taken);
   if (overwritten != size) error = errno;
   if (error == 0 && size < old.size()) {
-    if (::ftruncate(fd.get(), static_cast<off_t>(size)) == 0)
+    if (taken.Around(fd.get(), [&] { return ::ftruncate(fd.get(), static_cast<off_t>(size)); }) == 0)
       overwritten = old.size();
     else
       error = errno;
@@ -605,7 +704,7 @@ Attempt RewriteInPlace(const Target& t, const char* data, std::size_t size) {
     if (::fsync(fd.get()) == 0) return Attempt::Saved(0);
     error = errno;
   }
-  const bool restored = PutBack(fd.get(), old, overwritten);
+  const bool restored = PutBack(fd.get(), old, overwritten, taken);
   taken.GiveBack(fd.get());
   return Attempt::Failed(error, restored && ::fsync(fd.get()) == 0 ? OldFile::Unchanged : OldFile::NotRestored);
 }
@@ -615,14 +714,19 @@ Attempt RewriteInPlace(const Target& t, const char* data, std::size_t size) {
 Attempt Replace(const Target& t, int fd, const std::string& temp, const char* data, std::size_t size) {
   const OldFile old = t.Exists() ? OldFile::Unchanged : OldFile::None;
   if (WriteAt(fd, data, size, 0) != size) return Attempt::Failed(errno, old);
+  OldAttributes from;
+  Given given;
   if (t.Exists()) {
-    const Went took = TakeOver(fd, t);
+    const Went took = TakeOver(fd, t, from, given);
     if (took == Went::Failed) return Attempt::Refused();
     if (took != Went::On) return Attempt::Stopped(took, old);
   }
   if (::fsync(fd) != 0) return Attempt::Failed(errno, old);
   const Went named = TakeName(t, temp);
-  if (named == Went::On) return Attempt::Saved(SyncFolderOf(t, fd));
+  if (named == Went::On) {
+    const int ungiven = t.Exists() ? GiveLaterChanges(fd, t, from, given) : 0;
+    return Attempt::Saved(SyncFolderOf(t, fd), ungiven);
+  }
   // EBUSY: a file is mounted on it
   if (named == Went::Failed && errno == EBUSY && t.Exists()) return Attempt::Refused();
   return Attempt::Stopped(named, old);
@@ -663,9 +767,9 @@ WholeFileResult Failure(int error) {
 WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t size) {
   IgnoreFileSizeSignal();
   const char* data = static_cast<const char*>(bytes);
-  Chain chain;
-  chain.name = path;
   for (int relinked = 0;; ++relinked) {
+    Chain chain;
+    chain.name = path;
     Target target;
     if (!Resolve(chain, target)) return Failure(errno);
     const Attempt attempt = WriteTo(target, data, size);
@@ -674,6 +778,7 @@ WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t 
       case Attempt::Came::Saved:
         result.outcome = Outcome::Saved;
         result.unsynced = attempt.unsynced;
+        result.ungiven = attempt.ungiven;
         return result;
       case Attempt::Came::NameChanged:
         result.outcome = Outcome::NameChanged;
@@ -693,11 +798,16 @@ WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t 
       case Attempt::Came::Relink:
         break;
     }
-    // A link put at the name after it was judged is one more link of the
-    // chain, judged like the others; a name that keeps changing is a loop.
-    if (relinked == kMaxLinks) return Failure(ELOOP);
-    chain.base = std::move(target.dir);
-    chain.name = target.leaf;
+    // A link took the name after it was judged, before anything was written:
+    // the path is followed again, every link of the chain judged as it
+    // stands now, so that only a chain that is really too long is a loop.
+    // A name that keeps turning into a link keeps changing.
+    if (relinked + 1 == kMaxLinks) {
+      result.outcome = Outcome::NameChanged;
+      result.found = Found::Changing;
+      result.old = target.Exists() ? OldFile::Unchanged : OldFile::None;
+      return result;
+    }
   }
 }
 

@@ -39,6 +39,10 @@ struct WholeFileResult {
   // was synced. The new file is in place either way; a power cut may still
   // undo it.
   int unsynced = 0;
+  // errno of a change the owner made to the replaced file while it was being
+  // replaced that could not be given to the new one; 0 when there was none
+  // or all were given. The new bytes are at the name either way.
+  int ungiven = 0;
 
   explicit operator bool() const { return outcome == Outcome::Saved; }
 };
@@ -56,20 +60,39 @@ struct WholeFileResult {
 // The file judged. Every later step is about the folder and the file the
 // chain ended at, never the name looked up again. Whenever a step that
 // works from the name fails, the name is looked at again before the save
-// decides: a link put there meanwhile is one more link of the chain, judged
-// the same way; anything else than the file judged (another file, a folder,
-// a pipe, a socket, or nothing) ends the save with NameChanged, nothing
-// written; only while the file judged stands there is it a failure, with the
-// step's reason, once the step has been tried again: what stood at the
-// name for a moment may have gone. A step whose name keeps changing is tried
-// a bounded number of times; then a reason only something else at the name
-// can give ends the save with NameChanged too, any other with that reason.
+// decides: a link put there meanwhile (before anything was written) makes
+// the save follow the path anew, each link of the chain judged as it stands
+// then, so only a chain really longer than the system follows is ELOOP;
+// anything else than the file judged (another file, a folder, a pipe, a
+// socket, or nothing) ends the save with NameChanged, nothing written; only
+// while the file judged stands there is it a failure, with the step's
+// reason, once the step has been tried again: what stood at the name for a
+// moment may have gone. A step whose name keeps changing is tried a bounded
+// number of times; then a reason only something else at the name can give
+// ends the save with NameChanged (Changing), any other with that reason. A
+// name that keeps turning into a link ends NameChanged (Changing) too.
+//
+// The instant before the rename. The name is looked at just before the new
+// file is renamed over it, and no call can look and rename in one step:
+// whoever may replace entries in the folder and puts a file at the name in
+// that instant loses that name to the saved file. Their file is never
+// written, and stays under any other name it has. Likewise a change in the
+// instant between any other look and the act that follows it, or between a
+// write and the look right after it, is taken for what was there when it
+// was looked at.
 //
 // Replacing. The bytes go to a hidden temporary file in the last name's
 // folder, which takes the owner, group, permissions (set-id bits included)
 // and extended attributes (ACLs and a file capability included) the old
-// file has at that moment, and replaces it only once complete and synced, so
-// a failed write leaves the old file as it was. A write-protected file is
+// file has when each is given, and replaces it only once complete and
+// synced, so a failed write leaves the old file as it was. What the owner
+// changes on the old file after that (during the sync, just before the
+// rename) is looked at once the new file has the name, through the old file
+// still held open, and given to the new one: only what changed there, and
+// only where the new file still has what it was given, as a change made
+// through the name since is the newer; after a change of owner or group the
+// mode and capability are given again. A change that cannot be given (one
+// only root may give, say) leaves the save done, `ungiven` saying why. A write-protected file is
 // refused. Only a regular file is replaced or written: a pipe, a socket or a
 // device at the name is left as it is (NotAFile), a folder fails with
 // EISDIR.
@@ -83,19 +106,24 @@ struct WholeFileResult {
 // far as the old bytes can be written back: a power cut during it can leave
 // the file part old, part new.
 //
-// What a write takes. Writing a file makes the system clear its set-user-id
-// bit, and its set-group-id bit where group members may run it, unless the
-// writer may keep them (root may); and drop its file capability, whoever
-// writes. The rewrite in place gives back those and nothing else: the set-id
-// bits only where the saver's write cleared them and the mode has changed by
-// exactly those bits, the capability only where it is gone. A mode or
-// attribute the owner changed while the save ran stays as they left it.
-// What an ordinary user may not give back stays lost: a file capability
-// (that needs root), the set-id bits of a file it does not own, and the
-// set-group-id bit of its own file whose group it is not in (the system
-// clears that bit from the owner's own change of mode). The last also keeps
-// such a file from being replaced, so even with one name it is rewritten in
-// place.
+// What a write takes. Writing a file drops its file capability, whoever
+// writes, and may clear its set-id bits: which ones is the system's own
+// rule, and differs between kernels and namespaces (a writer without
+// CAP_FSETID in the system's first user namespace, root of a namespace of
+// its own among them, loses set-user-id; set-group-id where group members
+// may run the file, and on newer kernels also where the writer is not in
+// the file's group). The writer assumes none of it, and needs no /proc for
+// it: the rewrite in place looks at the file just before and right after
+// each call that writes it, and what went in between, if it was only set-id
+// bits or the capability, is what that call took. It gives back those and
+// nothing else, and only while the file is as the last write left it: a
+// mode or attribute the owner changed while the save ran stays as they left
+// it. What the saver may not give back stays lost: a file capability (that
+// needs root), the set-id bits of a file it does not own, and the
+// set-group-id bit of a file whose group it is not in (the system clears
+// that bit from such a change of mode), so an own 06744 file of another
+// group comes out 04744. The last also keeps such a file from being
+// replaced, so even with one name it is rewritten in place.
 //
 // What it needs of the system: Linux, with O_PATH descriptors and
 // fstatat/openat on them. The write check is faccessat2 (Linux 5.8) where

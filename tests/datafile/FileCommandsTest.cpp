@@ -16,6 +16,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -274,7 +275,7 @@ TEST_F(FileCommandsTest, SaveWhoseFolderCannotBeSyncedSaysTheFileWasSaved) {
 // stays, and the box says what stands there in the program's words, not
 // with the system's phrase for something else, and promises nothing.
 TEST_F(FileCommandsTest, SaveWhoseNameChangedSaysWhatStandsThereAndWritesNothing) {
-  enum class Put { File, Nothing, Folder, Flicker };
+  enum class Put { File, Nothing, Folder, Socket, Flicker };
   struct Case {
     const char* what;
     bool old;        // a file is at the name
@@ -297,16 +298,23 @@ TEST_F(FileCommandsTest, SaveWhoseNameChangedSaysWhatStandsThereAndWritesNothing
       {"a folder, before a rewrite in place", true, true, "openat(w) edit.qvd", Put::Folder, NameTakenByFolderText},
       {"a folder, at the rename over the old one", true, false, "renameat edit.qvd", Put::Folder,
        NameTakenByFolderText},
+      {"a socket, before a rewrite in place", true, true, "openat(w) edit.qvd", Put::Socket, NameTakenBySpecialText},
       {"files coming and going at a new name", false, false, "renameat2 edit.qvd", Put::Flicker,
        NameKeptChangingText},
   };
   const QByteArray old = FileOf(CleanPattern(23));
+  // What cannot be had here skips its row alone.
+  bool skipped = false;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QString::number(i)));
     const QString folder = Path(std::to_string(i).c_str());
     ui_.path = folder + "/edit.qvd";
+    if (c.put == Put::Socket && QFile::encodeName(ui_.path).size() >= qsizetype(sizeof(sockaddr_un{}.sun_path))) {
+      skipped = true;  // too long a path for a socket
+      continue;
+    }
     const QString moved = folder + "/moved.qvd", also = folder + "/also.qvd";
     if (c.old) {
       ASSERT_TRUE(WriteAll(ui_.path, old));
@@ -352,10 +360,15 @@ TEST_F(FileCommandsTest, SaveWhoseNameChangedSaysWhatStandsThereAndWritesNothing
           EXPECT_TRUE(WriteAll(ui_.path, "theirs"));
         } else if (c.put == Put::Folder) {
           EXPECT_EQ(::mkdir(name.constData(), 0755), 0);
+        } else if (c.put == Put::Socket) {
+          EXPECT_TRUE(kzp::test::MakeSocket(name.toStdString()));
         }
       });
       kzp::test::PermissionBitsBind bits;
-      if (c.protect && !bits.Active()) GTEST_SKIP() << "permission bits do not bind this user";
+      if (c.protect && !bits.Active()) {
+        skipped = true;  // permission bits do not bind this user
+        continue;
+      }
       cmd_.Btn_TransSave_Action();
       made = steps.Steps();
     }
@@ -374,7 +387,8 @@ TEST_F(FileCommandsTest, SaveWhoseNameChangedSaysWhatStandsThereAndWritesNothing
       EXPECT_EQ(ReadAll(ui_.path), QByteArray("theirs"));
     }
     EXPECT_EQ(QFileInfo(ui_.path).isDir(), c.put == Put::Folder);
-    EXPECT_EQ(QFileInfo::exists(ui_.path), c.put == Put::File || c.put == Put::Folder);
+    const bool put = c.put == Put::File || c.put == Put::Folder || c.put == Put::Socket;
+    EXPECT_EQ(QFileInfo::exists(ui_.path), put);
     // The old file, now under another name, was not written either.
     if (c.old) {
       EXPECT_TRUE(ReadAll(moved) == old);
@@ -384,10 +398,45 @@ TEST_F(FileCommandsTest, SaveWhoseNameChangedSaysWhatStandsThereAndWritesNothing
     }
     QStringList expected;
     if (c.twoNames) expected << "also.qvd";
-    if (c.put == Put::File || c.put == Put::Folder) expected << "edit.qvd";
+    if (put) expected << "edit.qvd";
     if (c.old) expected << "moved.qvd";
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), expected);
   }
+  if (skipped) GTEST_SKIP() << "permission bits do not bind this user, or a socket's path is too long here: "
+                               "those rows were not run";
+}
+
+// The owner changes the file while SAVE replaces it, and the new file cannot
+// be given that change: the new bytes are at the name, and the box says the
+// change could not be kept, with the system's reason.
+TEST_F(FileCommandsTest, SaveThatCannotKeepAChangeMadeMeanwhileSaysSo) {
+  const QByteArray old = FileOf(CleanPattern(23));
+  ui_.path = Path("edit.qvd");
+  ASSERT_TRUE(WriteAll(ui_.path, old));
+  const QByteArray name = QFile::encodeName(ui_.path);
+  bool changed = false, refused = false;
+  {
+    // The owner makes the old file private just before the new one takes its
+    // name; giving the new one that mode is then refused.
+    kzp::test::FileCallSteps steps([&](std::size_t, const std::string& call) {
+      if (call == "renameat edit.qvd" && !changed) {
+        changed = true;
+        EXPECT_EQ(::chmod(name.constData(), 0600), 0);
+      } else if (changed && call == "fchmod") {
+        refused = true;
+        kzp::test::FileCallSteps::Refuse(EPERM);
+      }
+    });
+    cmd_.Btn_TransSave_Action();
+  }
+  ASSERT_TRUE(changed) << "the save never came to the rename";
+  ASSERT_TRUE(refused) << "the save never gave the change";
+  EXPECT_EQ(ui_.warnings, QStringList{"The file was saved, but a change made to it while it was being saved could "
+                                      "not be kept.\n\n" +
+                                      QDir::toNativeSeparators(ui_.path) + '\n' +
+                                      QString::fromLocal8Bit(std::strerror(EPERM))});
+  EXPECT_TRUE(ReadAll(ui_.path) == FileOf(Image)) << "the new bytes are not at the name";
+  EXPECT_TRUE(QFileInfo(ui_.path).permissions() & QFileDevice::ReadOther) << "the change was kept after all";
 }
 
 // A pipe at the chosen name is no file to replace: it is left as it is,

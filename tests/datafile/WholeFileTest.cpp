@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -370,15 +372,29 @@ std::string Capability() {
 }
 
 // Saves `path` in a child process of user `uid` (group `gid`), with /proc
-// or, when `withoutProc`, without it; its Code, kNoProcHere where /proc
-// could not be taken away, or kProcStayed where it is still there after.
-constexpr int kNoProcHere = 251, kProcStayed = 253;
-int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path) {
+// or, when `withoutProc`, without it, and, when `ownNamespace`, as root of
+// a user namespace of its own; its Code, kNoProcHere where /proc could not
+// be taken away, kProcStayed where it is still there after, kNoNamespaceHere
+// where no user namespace could be had, kNoRootThere where the saver was
+// not root in it.
+constexpr int kNoProcHere = 251, kProcStayed = 253, kNoNamespaceHere = 248, kNoRootThere = 247;
+int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path, bool ownNamespace = false) {
   return InChild([&] {
+    // A user namespace maps its users through /proc: it comes first there.
+    if (ownNamespace) {
+      if (!BecomeUser(uid, gid)) return 252;
+      if (!BecomeRootOfOwnNamespace()) return kNoNamespaceHere;
+    }
     if (withoutProc && !kzp::test::LoseProc()) return kNoProcHere;
     struct stat st {};
     if (withoutProc && (::stat("/proc/self/fd", &st) == 0 || errno != ENOENT)) return kProcStayed;
-    if (uid != 0 && !BecomeUser(uid, gid)) return 252;
+    if (!ownNamespace && uid != 0 && !BecomeUser(uid, gid)) return 252;
+    // Root of its own namespace, with every capability there.
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
+    if (ownNamespace && (::geteuid() != 0 || ::syscall(SYS_capget, &header, caps) != 0 ||
+                         (caps[CAP_TO_INDEX(CAP_FSETID)].effective & CAP_TO_MASK(CAP_FSETID)) == 0))
+      return kNoRootThere;
     ::umask(022);
     return SaveCode(path);
   });
@@ -387,7 +403,11 @@ int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path) {
 // With /proc and without (a chroot, a small container): a save keeps what
 // the file is, set-id bits, attributes and a file capability included. A
 // file with one name is replaced, a write-only one too; a file with two
-// names is written in place and given back what the write took from it.
+// names is written in place and given back what the write took from it, as
+// the system took it: root of a user namespace of its own writes as an
+// ordinary user does, though it holds every capability there; and a user
+// outside the file's group loses its set-group-id bit, which it may not
+// give back either.
 TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
   if (!Root()) GTEST_SKIP() << "other owners' files and file capabilities need root";
   const bool attributes = KeepsAttributes();
@@ -398,6 +418,9 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
     mode_t mode;
     bool twoNames;
     std::vector<std::pair<const char*, std::string>> attributes;
+    bool ownNamespace = false;  // the saver is root of a user namespace of its own
+    gid_t fileGid = 0;          // the file's group, where it is not the saver's
+    mode_t after = 0;           // its mode after the save, where it is not the one before
   };
   const Case cases[] = {
       {"a user's own write-only file", kUser, kUserGroup, 0200, false, {}},
@@ -407,6 +430,12 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
        {{"user.note", "kept"}, {"security.capability", Capability()}}},
       {"root's set-user-id program with a file capability and two names", 0, 0, 04755, true,
        {{"user.note", "kept"}, {"security.capability", Capability()}}},
+      {"a user's own set-user-id program, saved as root of its own user namespace", kUser, kUserGroup, 04755, false,
+       {}, true},
+      {"a user's own set-user-id program with two names, saved as root of its own user namespace", kUser,
+       kUserGroup, 04755, true, {}, true},
+      {"a user's own set-id program of a group it is not in, with two names", kUser, kUserGroup, 06744, true, {},
+       false, kShared, 04744},
   };
   bool skipped = false;
   for (const bool withoutProc : {false, true}) {
@@ -417,24 +446,34 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
         skipped = true;
         continue;
       }
-      const std::string folder = Folder(Named(withoutProc ? "noproc" : "proc", i), 0755, c.uid, c.gid);
+      const gid_t fileGid = c.fileGid != 0 ? c.fileGid : c.gid;
+      const std::string folder = Folder(Named(withoutProc ? "noproc" : "proc", i), 0755, c.uid, fileGid);
       const std::string path = folder + "/edit.qvd", other = folder + "/also.qvd";
-      ASSERT_TRUE(MakeOld(path, c.uid, c.gid, c.mode));
+      ASSERT_TRUE(MakeOld(path, c.uid, fileGid, c.mode));
       for (const auto& [name, value] : c.attributes) ASSERT_TRUE(SetAttribute(path, name, value)) << name;
       if (c.twoNames) {
         ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
       }
-      const Kept before = Describe(path);
-      ASSERT_EQ(before.mode, c.mode);
-      ASSERT_EQ(before.attributes.size(), c.attributes.size());
+      Kept expected = Describe(path);
+      ASSERT_EQ(expected.mode, c.mode);
+      ASSERT_EQ(expected.attributes.size(), c.attributes.size());
+      if (c.after != 0) expected.mode = c.after;
       const ino_t inode = Inode(path);
 
-      const int code = SaveIn(withoutProc, c.uid, c.gid, path);
-      if (code == kNoProcHere) GTEST_SKIP() << "/proc cannot be taken away here (no mount namespace of its own)";
-      ASSERT_NE(code, kProcStayed) << "/proc was still there: nothing was tested without it";
+      const int code = SaveIn(withoutProc, c.uid, c.gid, path, c.ownNamespace);
+      // What cannot be had here skips this row alone.
+      if (code == kNoProcHere || code == kNoNamespaceHere) {
+        skipped = true;
+        continue;
+      }
+      if (code == kProcStayed || code == kNoRootThere) {
+        ADD_FAILURE() << (code == kProcStayed ? "/proc was still there: nothing was tested without it"
+                                              : "the saver was not root of its own namespace");
+        continue;
+      }
       EXPECT_EQ(code, 0) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
       EXPECT_TRUE(Holds(path, kNew));
-      EXPECT_EQ(Describe(path), before);
+      EXPECT_EQ(Describe(path), expected);
       if (c.twoNames) {
         EXPECT_EQ(Inode(path), inode) << "replaced, though another name shows the file";
         EXPECT_TRUE(Holds(other, kNew));
@@ -446,46 +485,92 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
                                                 : std::vector<std::string>{"edit.qvd"});
     }
   }
-  if (skipped) GTEST_SKIP() << "the file system keeps no user attributes: those cases were not run";
+  if (skipped)
+    GTEST_SKIP() << "the file system keeps no user attributes, or /proc or a user namespace cannot be taken away or "
+                    "had here: those cases were not run";
 }
 
 // What the owner changes while a save runs stays as they left it, whoever
-// saves: a replaced file takes the mode and attributes the old one has when
-// they are given, not those it had when the save began. A rewrite in place
-// (a file with two names) gives back what the write took from the file and
-// nothing else: the set-id bits the saver's write cleared (root's writes
-// clear none) and a file capability (which every write drops), also when
-// the write fails and the old bytes are written back.
+// saves and whenever they change it. A replaced file takes the mode, group
+// and attributes the old one has when they are given; what the owner changes
+// after that (through the name, so on the old file, during the sync or just
+// before the rename) is given to the new file once it has the name. A
+// rewrite in place (a file with two names) gives back what the write took
+// from the file and nothing else: the set-id bits the saver's write cleared
+// (root's writes clear none) and a file capability (which every write
+// drops), also when the write fails and the old bytes are written back.
 TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBack) {
   if (!Root()) GTEST_SKIP() << "other owners' files and file capabilities need root";
   if (!KeepsAttributes()) GTEST_SKIP() << "the file system keeps no user attributes";
+  // The steps the owner's change comes before: the first write, the first
+  // look at the file after it (a rewrite in place looks right after each
+  // write), the look before the next write, the temporary file's sync and
+  // the rename over the old file. "#n": the nth such step from the first
+  // write on.
+  constexpr const char* kWrite = "pwrite";
+  constexpr const char* kAfterWrite = "fgetxattr";
+  constexpr const char* kBetweenWrites = "fstat#2";
+  constexpr const char* kSync = "fsync";
+  constexpr const char* kRename = "renameat edit.qvd";
   struct Case {
     const char* what;
     uid_t saver;  // the owner is kUser, or root for a file with a capability
     bool twoNames;
     mode_t mode;
     bool capability;
-    mode_t changedTo;  // by the owner during the write; 0: left alone
-    bool removeNote;   // the owner takes the user attribute away during the write
-    bool fails;        // the write cannot be synced, so the old bytes go back
+    bool acl;        // the file has an ACL that lets kOther read and write it
+    const char* at;  // the step of that name from the first write on
+    gid_t groupTo;   // the owner gives the file to this group; 0: left alone
+    mode_t changedTo;        // then its new mode; 0: left alone
+    const char* removes;     // then takes this attribute away; nullptr: none
+    bool capabilityBack;     // then gives it its capability again
+    bool fails;              // the write cannot be synced, so the old bytes go back
     mode_t after;
+    const char* later = nullptr;  // then, at the first step of that name after it, the owner
+    mode_t laterTo = 0;           // changes the mode again, to this
+    bool longer = false;          // the old file is longer, so the write is followed by a truncation
   };
   const Case cases[] = {
-      {"the owner's own set-id program", kUser, true, 06755, false, 0, false, false, 06755},
-      {"the owner's own set-id program, the write failing", kUser, true, 06755, false, 0, false, true, 06755},
-      {"root's set-user-id program with a capability, the write failing", 0, true, 04755, true, 0, false, true,
-       04755},
-      {"the owner's own file made private and stripped of its note meanwhile", kUser, true, 0644, false, 0600, true,
-       false, 0600},
-      {"the owner's own set-id program made private meanwhile", kUser, true, 06755, false, 0700, false, false, 0700},
-      {"a user's file saved by root, made private and stripped of its note meanwhile", 0, true, 0644, false, 0600,
-       true, false, 0600},
-      {"a user's set-user-id program saved by root, that bit cleared meanwhile", 0, true, 04755, false, 0755, false,
-       false, 0755},
+      {"the owner's own set-id program", kUser, true, 06755, false, false, kWrite, 0, 0, nullptr, false, false,
+       06755},
+      {"the owner's own set-id program, the write failing", kUser, true, 06755, false, false, kWrite, 0, 0, nullptr,
+       false, true, 06755},
+      {"root's set-user-id program with a capability, the write failing", 0, true, 04755, true, false, kWrite, 0, 0,
+       nullptr, false, true, 04755},
+      {"the owner's own file made private and stripped of its note meanwhile", kUser, true, 0644, false, false,
+       kWrite, 0, 0600, "user.note", false, false, 0600},
+      {"the owner's own set-id program made private meanwhile", kUser, true, 06755, false, false, kWrite, 0, 0700,
+       nullptr, false, false, 0700},
+      {"a user's file saved by root, made private and stripped of its note meanwhile", 0, true, 0644, false, false,
+       kWrite, 0, 0600, "user.note", false, false, 0600},
+      // Made in the instant before the write, this change would look as the
+      // write's own: made after the write, it is the owner's.
+      {"a user's set-user-id program saved by root, that bit cleared after the write", 0, true, 04755, false, false,
+       kAfterWrite, 0, 0755, nullptr, false, false, 0755},
+      {"the owner's own set-user-id program made private after the write", kUser, true, 04755, false, false,
+       kAfterWrite, 0, 0700, nullptr, false, false, 0700},
+      {"the owner's own set-id program made private between its write and its truncation", kUser, true, 06755,
+       false, false, kBetweenWrites, 0, 0700, nullptr, false, false, 0700, nullptr, 0, true},
       {"the owner's own file with one name made private and stripped of its note meanwhile", kUser, false, 0644,
-       false, 0600, true, false, 0600},
-      {"a user's file with one name saved by root, made private meanwhile", 0, false, 0644, false, 0600, false, false,
-       0600},
+       false, false, kWrite, 0, 0600, "user.note", false, false, 0600},
+      {"a user's file with one name saved by root, made private meanwhile", 0, false, 0644, false, false, kWrite, 0,
+       0600, nullptr, false, false, 0600},
+      {"the owner's own file with one name made private just before the rename", kUser, false, 0644, false, false,
+       kRename, 0, 0600, nullptr, false, false, 0600},
+      // The second change reaches the new file, which has the name by then.
+      {"the owner's own file with one name made private just before the rename, then opened to its group", kUser,
+       false, 0644, false, false, kRename, 0, 0600, nullptr, false, false, 0640, "fstat", 0640},
+      {"the owner's own file with one name stripped of its note just before the rename", kUser, false, 0644, false,
+       false, kRename, 0, 0, "user.note", false, false, 0644},
+      {"the owner's own file with one name given to another group just before the rename", kUser, false, 0644,
+       false, false, kRename, kShared, 0, nullptr, false, false, 0644},
+      {"the owner's own file with one name stripped of its ACL during the sync", kUser, false, 0660, false, true,
+       kSync, 0, 0, "system.posix_acl_access", false, false, 0660},
+      {"a user's set-user-id program with one name saved by root, that bit cleared during the sync", 0, false, 04755,
+       false, false, kSync, 0, 0755, nullptr, false, false, 0755},
+      {"root's set-user-id program with a capability and one name given to another group during the sync, and made "
+       "whole again",
+       0, false, 04755, true, false, kSync, kShared, 04755, nullptr, true, false, 04755},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -494,10 +579,14 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
     const gid_t group = c.capability ? 0 : kUserGroup;
     const std::string folder = Folder(Named("case", i), 0755, owner, group);
     const std::string path = folder + "/edit.qvd", other = folder + "/also.qvd";
-    ASSERT_TRUE(MakeOld(path, owner, group, c.mode));
+    const std::string oldBytes = c.longer ? std::string(kNew.size() + 1000, 'o') : "old";
+    ASSERT_TRUE(MakeFile(path, oldBytes, owner, group, c.mode));
     ASSERT_TRUE(SetAttribute(path, "user.note", "kept"));
     if (c.capability) {
       ASSERT_TRUE(SetAttribute(path, "security.capability", Capability()));
+    }
+    if (c.acl) {
+      ASSERT_TRUE(SetAttribute(path, "system.posix_acl_access", SharedAcl(kOther)));
     }
     if (c.twoNames) {
       ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
@@ -505,18 +594,29 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
     Kept expected = Describe(path);
     ASSERT_EQ(expected.mode, c.mode);
     expected.mode = c.after;
-    if (c.removeNote) expected.attributes.erase("user.note");
+    if (c.groupTo != 0) expected.gid = c.groupTo;
+    if (c.removes) expected.attributes.erase(c.removes);
     const ino_t inode = Inode(path);
 
     constexpr int kNotChanged = 251, kNotCome = 253;
     const int code = InChild([&] {
-      if (c.saver != 0 && !BecomeUser(c.saver, kUserGroup)) return 252;
-      bool written = false, synced = false;
+      if (c.saver != 0 && !BecomeUser(c.saver, kUserGroup, {kShared})) return 252;
+      const std::string at = std::string(c.at).substr(0, std::string(c.at).find('#'));
+      const int nth = at.size() < std::strlen(c.at) ? std::atoi(c.at + at.size() + 1) : 1;
+      bool written = false, changed = false, changedLater = false, synced = false;
+      int seen = 0;
       FileCallSteps steps([&](std::size_t, const std::string& call) {
-        if (call == "pwrite" && !written) {
-          written = true;
-          if ((c.changedTo != 0 && ::chmod(path.c_str(), c.changedTo) != 0) ||
-              (c.removeNote && ::removexattr(path.c_str(), "user.note") != 0))
+        written = written || call == kWrite;
+        if (changed && c.later && !changedLater && call == c.later) {
+          changedLater = true;
+          if (::chmod(path.c_str(), c.laterTo) != 0) ::_exit(kNotChanged);
+        }
+        if (written && !changed && call == at && ++seen == nth) {
+          changed = true;
+          if ((c.groupTo != 0 && ::chown(path.c_str(), static_cast<uid_t>(-1), c.groupTo) != 0) ||
+              (c.changedTo != 0 && ::chmod(path.c_str(), c.changedTo) != 0) ||
+              (c.removes && ::removexattr(path.c_str(), c.removes) != 0) ||
+              (c.capabilityBack && !SetAttribute(path, "security.capability", Capability())))
             ::_exit(kNotChanged);
         }
         if (call == "fsync" && c.fails && !synced) {
@@ -524,13 +624,18 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
           FileCallSteps::Refuse(EIO);
         }
       });
-      const int saved = SaveCode(path);
-      return !written || synced != c.fails ? kNotCome : saved;
+      const kzp::WholeFileResult saved = Save(path);
+      if (!changed || changedLater != (c.later != nullptr) || synced != c.fails) return kNotCome;
+      return saved.ungiven != 0 ? 200 + saved.ungiven % 40 : Code(saved);
     });
-    ASSERT_NE(code, kNotChanged) << "the owner's change could not be made";
-    ASSERT_NE(code, kNotCome) << "the save did not come to the steps it was to be changed or failed at";
+    // A row whose set-up did not take effect fails alone; the next rows run.
+    if (code == kNotChanged || code == kNotCome) {
+      ADD_FAILURE() << (code == kNotChanged ? "the owner's change could not be made"
+                                            : "the save did not come to the steps it was to be changed or failed at");
+      continue;
+    }
     EXPECT_EQ(code, c.fails ? EIO : 0) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
-    EXPECT_TRUE(Holds(path, c.fails ? "old" : kNew));
+    EXPECT_TRUE(Holds(path, c.fails ? oldBytes : kNew));
     EXPECT_EQ(Inode(path) == inode, c.twoNames) << "replaced or written in place against its names";
     EXPECT_EQ(Describe(path), expected);
     EXPECT_EQ(Names(folder, true), c.twoNames ? (std::vector<std::string>{"also.qvd", "edit.qvd"})
@@ -545,7 +650,7 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
 // says the name kept changing, nothing written.
 TEST_F(WholeFile, ANameChangedOnlyForAMomentDoesNotStopTheSave) {
   using Found = kzp::WholeFileResult::Found;
-  enum class Put { Nothing, Folder, File };
+  enum class Put { Nothing, Folder, File, Socket };
   struct Case {
     const char* what;
     bool old;          // a file is at the name
@@ -561,6 +666,8 @@ TEST_F(WholeFile, ANameChangedOnlyForAMomentDoesNotStopTheSave) {
       {"the old file away before every open for a rewrite in place", true, true, "openat(w) edit.qvd", Put::Nothing,
        true},
       {"a folder before every rename over the old file", true, false, "renameat edit.qvd", Put::Folder, true},
+      // Opening a socket fails as only something else at the name makes it fail.
+      {"a socket before every open for a rewrite in place", true, true, "openat(w) edit.qvd", Put::Socket, true},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -587,6 +694,9 @@ TEST_F(WholeFile, ANameChangedOnlyForAMomentDoesNotStopTheSave) {
           }
           if (c.put == Put::File) {
             EXPECT_TRUE(Write(path, "theirs"));
+          }
+          if (c.put == Put::Socket) {
+            EXPECT_TRUE(MakeSocket(path));
           }
         } else if (call == "fstatat edit.qvd" && put > back) {
           // Gone again before the save looks at the name.
@@ -620,6 +730,83 @@ TEST_F(WholeFile, ANameChangedOnlyForAMomentDoesNotStopTheSave) {
     }
     EXPECT_EQ(Names(folder, true), c.twoNames ? (std::vector<std::string>{"also.qvd", "edit.qvd"})
                                               : std::vector<std::string>{"edit.qvd"});
+  }
+}
+
+// A name that keeps turning into a link, each time to the file it held
+// under a new name, while no path has more than one link: the save follows
+// the path anew each time, and gives up after a bounded number of tries
+// saying the name kept changing, nothing written. A chain put there once is
+// followed as it stands: saved through as many links as the system follows,
+// one more is a loop.
+TEST_F(WholeFile, ANameThatKeepsTurningIntoALinkKeepsChanging) {
+  using Found = kzp::WholeFileResult::Found;
+  using Outcome = kzp::WholeFileResult::Outcome;
+  struct Case {
+    const char* what;
+    std::size_t links;  // the links of the chain put at the name once; 0: one link, every time
+    Outcome outcome;
+    int error;
+  };
+  const Case cases[] = {
+      {"a link to the file's new name, every time", 0, Outcome::NameChanged, 0},
+      {"once, a chain of as many links as the system follows", 40, Outcome::Saved, 0},
+      {"once, a chain of one link more than the system follows", 41, Outcome::Failed, ELOOP},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string folder = Folder(Named("case", i)) + '/';
+    // Two names: it is written in place, and opened by name to be written.
+    ASSERT_TRUE(Write(folder + "edit.qvd", "old"));
+    ASSERT_EQ(::link((folder + "edit.qvd").c_str(), (folder + "also.qvd").c_str()), 0);
+    // Makes `name` a link to `to` in one step.
+    auto relink = [&](const std::string& to, const std::string& name) {
+      EXPECT_EQ(::symlink(to.c_str(), (folder + ".link").c_str()), 0);
+      EXPECT_EQ(::rename((folder + ".link").c_str(), (folder + name).c_str()), 0);
+    };
+    std::size_t turned = 0;
+    kzp::WholeFileResult saved;
+    {
+      FileCallSteps steps([&](std::size_t, const std::string& call) {
+        if (call.rfind("openat(w) ", 0) != 0 || turned >= (c.links == 0 ? 1000u : 1u)) return;
+        const std::string leaf = call.substr(10);
+        const std::string fresh = Named("f", turned++) + ".qvd";
+        EXPECT_EQ(::rename((folder + leaf).c_str(), (folder + fresh).c_str()), 0);
+        if (c.links == 0) {
+          // The name the file had, the saved name and every name it had
+          // before each lead to it through one link.
+          relink(fresh, "edit.qvd");
+          for (std::size_t j = 0; j + 1 < turned; ++j) relink(fresh, Named("f", j) + ".qvd");
+          return;
+        }
+        Links chain = Chain(c.links - 1);
+        chain.back().second = fresh;
+        for (const auto& [name, to] : chain) relink(to, name);
+        relink(chain.front().first, "edit.qvd");
+      });
+      saved = Save(folder + "edit.qvd");
+    }
+    ASSERT_GT(turned, 0u) << "the save never opened the name to write it";
+    EXPECT_EQ(saved.outcome, c.outcome) << std::strerror(saved.error);
+    EXPECT_EQ(saved.error, c.error) << std::strerror(saved.error);
+    const std::string file = folder + Named("f", turned - 1) + ".qvd";
+    if (c.outcome == Outcome::Saved) {
+      EXPECT_TRUE(Holds(file, kNew));
+    } else {
+      EXPECT_TRUE(Holds(file, "old"));
+    }
+    EXPECT_TRUE(Holds(folder + "also.qvd", c.outcome == Outcome::Saved ? kNew : "old"));
+    if (c.links == 0) {
+      EXPECT_EQ(saved.found, Found::Changing);
+      EXPECT_GT(turned, 2u) << "given up at once";
+      // No path had more than one link.
+      for (const std::string& name : Names(folder, false))
+        if (const std::optional<std::string> to = LinkText(folder + name)) {
+          EXPECT_FALSE(LinkText(folder + *to)) << name;
+        }
+    }
+    EXPECT_EQ(Names(folder, true), Names(folder, false)) << "something was left";
   }
 }
 
