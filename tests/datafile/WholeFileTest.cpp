@@ -572,75 +572,87 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
        "whole again",
        0, false, 04755, true, false, kSync, kShared, 04755, nullptr, true, false, 04755},
   };
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE(c.what);
-    const uid_t owner = c.capability ? 0 : kUser;
-    const gid_t group = c.capability ? 0 : kUserGroup;
-    const std::string folder = Folder(Named("case", i), 0755, owner, group);
-    const std::string path = folder + "/edit.qvd", other = folder + "/also.qvd";
-    const std::string oldBytes = c.longer ? std::string(kNew.size() + 1000, 'o') : "old";
-    ASSERT_TRUE(MakeFile(path, oldBytes, owner, group, c.mode));
-    ASSERT_TRUE(SetAttribute(path, "user.note", "kept"));
-    if (c.capability) {
-      ASSERT_TRUE(SetAttribute(path, "security.capability", Capability()));
-    }
-    if (c.acl) {
-      ASSERT_TRUE(SetAttribute(path, "system.posix_acl_access", SharedAcl(kOther)));
-    }
-    if (c.twoNames) {
-      ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
-    }
-    Kept expected = Describe(path);
-    ASSERT_EQ(expected.mode, c.mode);
-    expected.mode = c.after;
-    if (c.groupTo != 0) expected.gid = c.groupTo;
-    if (c.removes) expected.attributes.erase(c.removes);
-    const ino_t inode = Inode(path);
+  bool skipped = false;
+  for (const bool withoutProc : {false, true}) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(std::string(c.what) + (withoutProc ? ", without /proc" : ", with /proc"));
+      const uid_t owner = c.capability ? 0 : kUser;
+      const gid_t group = c.capability ? 0 : kUserGroup;
+      const std::string folder = Folder(Named(withoutProc ? "noproc" : "proc", i), 0755, owner, group);
+      const std::string path = folder + "/edit.qvd", other = folder + "/also.qvd";
+      const std::string oldBytes = c.longer ? std::string(kNew.size() + 1000, 'o') : "old";
+      ASSERT_TRUE(MakeFile(path, oldBytes, owner, group, c.mode));
+      ASSERT_TRUE(SetAttribute(path, "user.note", "kept"));
+      if (c.capability) {
+        ASSERT_TRUE(SetAttribute(path, "security.capability", Capability()));
+      }
+      if (c.acl) {
+        ASSERT_TRUE(SetAttribute(path, "system.posix_acl_access", SharedAcl(kOther)));
+      }
+      if (c.twoNames) {
+        ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+      }
+      Kept expected = Describe(path);
+      ASSERT_EQ(expected.mode, c.mode);
+      expected.mode = c.after;
+      if (c.groupTo != 0) expected.gid = c.groupTo;
+      if (c.removes) expected.attributes.erase(c.removes);
+      const ino_t inode = Inode(path);
 
-    constexpr int kNotChanged = 251, kNotCome = 253;
-    const int code = InChild([&] {
-      if (c.saver != 0 && !BecomeUser(c.saver, kUserGroup, {kShared})) return 252;
-      const std::string at = std::string(c.at).substr(0, std::string(c.at).find('#'));
-      const int nth = at.size() < std::strlen(c.at) ? std::atoi(c.at + at.size() + 1) : 1;
-      bool written = false, changed = false, changedLater = false, synced = false;
-      int seen = 0;
-      FileCallSteps steps([&](std::size_t, const std::string& call) {
-        written = written || call == kWrite;
-        if (changed && c.later && !changedLater && call == c.later) {
-          changedLater = true;
-          if (::chmod(path.c_str(), c.laterTo) != 0) ::_exit(kNotChanged);
-        }
-        if (written && !changed && call == at && ++seen == nth) {
-          changed = true;
-          if ((c.groupTo != 0 && ::chown(path.c_str(), static_cast<uid_t>(-1), c.groupTo) != 0) ||
-              (c.changedTo != 0 && ::chmod(path.c_str(), c.changedTo) != 0) ||
-              (c.removes && ::removexattr(path.c_str(), c.removes) != 0) ||
-              (c.capabilityBack && !SetAttribute(path, "security.capability", Capability())))
-            ::_exit(kNotChanged);
-        }
-        if (call == "fsync" && c.fails && !synced) {
-          synced = true;
-          FileCallSteps::Refuse(EIO);
-        }
+      constexpr int kNotChanged = 246, kNotCome = 245;
+      const int code = InChild([&] {
+        if (withoutProc && !kzp::test::LoseProc()) return kNoProcHere;
+        struct stat proc {};
+        if (withoutProc && ::stat("/proc/self/fd", &proc) == 0) return kProcStayed;
+        if (c.saver != 0 && !BecomeUser(c.saver, kUserGroup, {kShared})) return 252;
+        const std::string at = std::string(c.at).substr(0, std::string(c.at).find('#'));
+        const int nth = at.size() < std::strlen(c.at) ? std::atoi(c.at + at.size() + 1) : 1;
+        bool written = false, changed = false, changedLater = false, synced = false;
+        int seen = 0;
+        FileCallSteps steps([&](std::size_t, const std::string& call) {
+          written = written || call == kWrite;
+          if (changed && c.later && !changedLater && call == c.later) {
+            changedLater = true;
+            if (::chmod(path.c_str(), c.laterTo) != 0) ::_exit(kNotChanged);
+          }
+          if (written && !changed && call == at && ++seen == nth) {
+            changed = true;
+            if ((c.groupTo != 0 && ::chown(path.c_str(), static_cast<uid_t>(-1), c.groupTo) != 0) ||
+                (c.changedTo != 0 && ::chmod(path.c_str(), c.changedTo) != 0) ||
+                (c.removes && ::removexattr(path.c_str(), c.removes) != 0) ||
+                (c.capabilityBack && !SetAttribute(path, "security.capability", Capability())))
+              ::_exit(kNotChanged);
+          }
+          if (call == "fsync" && c.fails && !synced) {
+            synced = true;
+            FileCallSteps::Refuse(EIO);
+          }
+        });
+        const kzp::WholeFileResult saved = Save(path);
+        if (!changed || changedLater != (c.later != nullptr) || synced != c.fails) return kNotCome;
+        return saved.ungiven != 0 ? 200 + saved.ungiven % 40 : Code(saved);
       });
-      const kzp::WholeFileResult saved = Save(path);
-      if (!changed || changedLater != (c.later != nullptr) || synced != c.fails) return kNotCome;
-      return saved.ungiven != 0 ? 200 + saved.ungiven % 40 : Code(saved);
-    });
-    // A row whose set-up did not take effect fails alone; the next rows run.
-    if (code == kNotChanged || code == kNotCome) {
-      ADD_FAILURE() << (code == kNotChanged ? "the owner's change could not be made"
-                                            : "the save did not come to the steps it was to be changed or failed at");
-      continue;
+      if (code == kNoProcHere) {
+        skipped = true;
+        continue;
+      }
+      // A row whose set-up did not take effect fails alone; the next rows run.
+      if (code == kNotChanged || code == kNotCome || code == kProcStayed) {
+        ADD_FAILURE() << (code == kNotChanged ? "the owner's change could not be made"
+                          : code == kNotCome  ? "the save did not come to the steps it was to be changed or failed at"
+                                              : "/proc was still there: nothing was tested without it");
+        continue;
+      }
+      EXPECT_EQ(code, c.fails ? EIO : 0) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
+      EXPECT_TRUE(Holds(path, c.fails ? oldBytes : kNew));
+      EXPECT_EQ(Inode(path) == inode, c.twoNames) << "replaced or written in place against its names";
+      EXPECT_EQ(Describe(path), expected);
+      EXPECT_EQ(Names(folder, true), c.twoNames ? (std::vector<std::string>{"also.qvd", "edit.qvd"})
+                                                : std::vector<std::string>{"edit.qvd"});
     }
-    EXPECT_EQ(code, c.fails ? EIO : 0) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
-    EXPECT_TRUE(Holds(path, c.fails ? oldBytes : kNew));
-    EXPECT_EQ(Inode(path) == inode, c.twoNames) << "replaced or written in place against its names";
-    EXPECT_EQ(Describe(path), expected);
-    EXPECT_EQ(Names(folder, true), c.twoNames ? (std::vector<std::string>{"also.qvd", "edit.qvd"})
-                                              : std::vector<std::string>{"edit.qvd"});
   }
+  if (skipped) GTEST_SKIP() << "/proc cannot be taken away here: the rows without it were not run";
 }
 
 // Something stands at the name only for a moment, between a step that works
