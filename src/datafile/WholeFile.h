@@ -92,10 +92,10 @@ struct WholeFileResult {
 // only where the new file still has what it was given, as a change made
 // through the name since is the newer; after a change of owner or group the
 // mode and capability are given again. A change that cannot be given (one
-// only root may give, say) leaves the save done, `ungiven` saying why. A write-protected file is
-// refused. Only a regular file is replaced or written: a pipe, a socket or a
-// device at the name is left as it is (NotAFile), a folder fails with
-// EISDIR.
+// only root may give, say) leaves the save done, `ungiven` saying why. A
+// write-protected file is refused. Only a regular file is replaced or
+// written: a pipe, a socket or a device at the name is left as it is
+// (NotAFile), a folder fails with EISDIR.
 //
 // In place. The file is rewritten in place instead, its old bytes kept first
 // and written back when the new ones cannot be written whole, where
