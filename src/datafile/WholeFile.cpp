@@ -595,8 +595,9 @@ class Taken {
     std::vector<char> capability;
     const bool had = ReadAttribute([&](char* b, std::size_t n) { return ::fgetxattr(fd, kCapability, b, n); },
                                    capability);
-    if (looked && seen_ && (before.st_mode & 07777) != mode_) bits_ = 0;
-    if (seen_ && had != capable_) capability_.reset();
+    // Changed since the last write: the owner's doing, which stands.
+    if (looked && (before.st_mode & 07777) != mode_) bits_ = 0;
+    if (had != capable_) capability_.reset();
     const auto result = write();
     const int error = errno;
     struct stat after {};
@@ -609,7 +610,6 @@ class Taken {
       else
         bits_ = 0;
       mode_ = after.st_mode & 07777;
-      seen_ = true;
       capable_ = ::fgetxattr(fd, kCapability, nullptr, 0) >= 0;
       if (had && !capable_) capability_ = std::move(capability);
     }
@@ -621,8 +621,7 @@ class Taken {
   // root may set, a mode only the owner may, a set-group-id bit only a member
   // of the file's group): only while the file is as the last write left it.
   void GiveBack(int fd) const {
-    if (!seen_) return;
-    if (capability_ && !capable_ && ::fgetxattr(fd, kCapability, nullptr, 0) < 0 && errno == ENODATA)
+    if (capability_ && ::fgetxattr(fd, kCapability, nullptr, 0) < 0 && errno == ENODATA)
       ::fsetxattr(fd, kCapability, capability_->data(), capability_->size(), XATTR_CREATE);
     // Last, as when replacing.
     struct stat st {};
@@ -630,11 +629,11 @@ class Taken {
   }
 
  private:
-  bool seen_ = false;
-  mode_t mode_ = 0;      // as the last write left it
-  mode_t bits_ = 0;      // the set-id bits writes cleared since the owner last changed the mode
+  mode_t mode_ = 0;       // as the last write left it
+  mode_t bits_ = 0;       // the set-id bits writes cleared since the owner last changed the mode
   bool capable_ = false;  // the file had a capability after the last write
-  std::optional<std::vector<char>> capability_;  // the one a write dropped
+  // The one the last write dropped, while the file has none since.
+  std::optional<std::vector<char>> capability_;
 };
 
 // `write()`, watched by `taken` where there is one.
@@ -780,6 +779,14 @@ WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t 
         result.unsynced = attempt.unsynced;
         result.ungiven = attempt.ungiven;
         return result;
+      case Attempt::Came::Relink:
+        // A link took the name after it was judged, before anything was
+        // written: the path is followed again, every link of the chain judged
+        // as it stands now, so that only a chain that is really too long is a
+        // loop. A name that keeps turning into a link keeps changing.
+        if (relinked + 1 < kMaxLinks) continue;
+        target.found = Found::Changing;
+        [[fallthrough]];
       case Attempt::Came::NameChanged:
         result.outcome = Outcome::NameChanged;
         result.found = target.found;
@@ -795,18 +802,6 @@ WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t 
         result.error = attempt.error;
         result.old = attempt.old;
         return result;
-      case Attempt::Came::Relink:
-        break;
-    }
-    // A link took the name after it was judged, before anything was written:
-    // the path is followed again, every link of the chain judged as it
-    // stands now, so that only a chain that is really too long is a loop.
-    // A name that keeps turning into a link keeps changing.
-    if (relinked + 1 == kMaxLinks) {
-      result.outcome = Outcome::NameChanged;
-      result.found = Found::Changing;
-      result.old = target.Exists() ? OldFile::Unchanged : OldFile::None;
-      return result;
     }
   }
 }
