@@ -380,21 +380,24 @@ std::string Capability() {
 constexpr int kNoProcHere = 251, kProcStayed = 253, kNoNamespaceHere = 248, kNoRootThere = 247;
 int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path, bool ownNamespace = false) {
   return InChild([&] {
+    // Root of its own namespace, with every capability there.
+    auto rootThere = [] {
+      __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+      __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
+      return ::geteuid() == 0 && ::syscall(SYS_capget, &header, caps) == 0 &&
+             (caps[CAP_TO_INDEX(CAP_FSETID)].effective & CAP_TO_MASK(CAP_FSETID)) != 0;
+    };
     // A user namespace maps its users through /proc: it comes first there.
     if (ownNamespace) {
       if (!BecomeUser(uid, gid)) return 252;
       if (!BecomeRootOfOwnNamespace()) return kNoNamespaceHere;
+      if (!rootThere()) return kNoRootThere;
     }
     if (withoutProc && !kzp::test::LoseProc()) return kNoProcHere;
     struct stat st {};
     if (withoutProc && (::stat("/proc/self/fd", &st) == 0 || errno != ENOENT)) return kProcStayed;
     if (!ownNamespace && uid != 0 && !BecomeUser(uid, gid)) return 252;
-    // Root of its own namespace, with every capability there.
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
-    if (ownNamespace && (::geteuid() != 0 || ::syscall(SYS_capget, &header, caps) != 0 ||
-                         (caps[CAP_TO_INDEX(CAP_FSETID)].effective & CAP_TO_MASK(CAP_FSETID)) == 0))
-      return kNoRootThere;
+    if (ownNamespace && !rootThere()) return kNoRootThere;
     ::umask(022);
     return SaveCode(path);
   });
@@ -528,7 +531,7 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
     mode_t after;
     const char* later = nullptr;  // then, at the first step of that name after it, the owner
     mode_t laterTo = 0;           // changes the mode again, to this
-    bool longer = false;          // the old file is longer, so the write is followed by a truncation
+    bool longer = false;          // the old file is longer, so the change is followed by a truncation
   };
   const Case cases[] = {
       {"the owner's own set-id program", kUser, true, 06755, false, false, kWrite, 0, 0, nullptr, false, false,
@@ -608,7 +611,7 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
         if (c.saver != 0 && !BecomeUser(c.saver, kUserGroup, {kShared})) return 252;
         const std::string at = std::string(c.at).substr(0, std::string(c.at).find('#'));
         const int nth = at.size() < std::strlen(c.at) ? std::atoi(c.at + at.size() + 1) : 1;
-        bool written = false, changed = false, changedLater = false, synced = false;
+        bool written = false, changed = false, changedLater = false, truncated = false, synced = false;
         int seen = 0;
         FileCallSteps steps([&](std::size_t, const std::string& call) {
           written = written || call == kWrite;
@@ -623,14 +626,22 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
                 (c.removes && ::removexattr(path.c_str(), c.removes) != 0) ||
                 (c.capabilityBack && !SetAttribute(path, "security.capability", Capability())))
               ::_exit(kNotChanged);
+            // The change took effect.
+            struct stat now {};
+            if (::stat(path.c_str(), &now) != 0 || (c.groupTo != 0 && now.st_gid != c.groupTo) ||
+                (c.changedTo != 0 && (now.st_mode & 07777) != c.changedTo) ||
+                (c.removes && ::getxattr(path.c_str(), c.removes, nullptr, 0) >= 0))
+              ::_exit(kNotChanged);
           }
+          truncated = truncated || (changed && call == "ftruncate");
           if (call == "fsync" && c.fails && !synced) {
             synced = true;
             FileCallSteps::Refuse(EIO);
           }
         });
         const kzp::WholeFileResult saved = Save(path);
-        if (!changed || changedLater != (c.later != nullptr) || synced != c.fails) return kNotCome;
+        if (!changed || changedLater != (c.later != nullptr) || (c.longer && !truncated) || synced != c.fails)
+          return kNotCome;
         return saved.ungiven != 0 ? 200 + saved.ungiven % 40 : Code(saved);
       });
       if (code == kNoProcHere) {
@@ -746,9 +757,10 @@ TEST_F(WholeFile, ANameChangedOnlyForAMomentDoesNotStopTheSave) {
 }
 
 // A name that keeps turning into a link, each time to the file it held
-// under a new name, while no path has more than one link: the save follows
-// the path anew each time, and gives up after a bounded number of tries
-// saying the name kept changing, nothing written. A chain put there once is
+// under a new name, while no path has more than one link besides those that
+// lead to the name: the save follows the path anew each time, so the links
+// it met before do not add up to a loop, and gives up after a bounded number
+// of tries saying the name kept changing, nothing written. A chain put there once is
 // followed as it stands: saved through as many links as the system follows,
 // one more is a loop.
 TEST_F(WholeFile, ANameThatKeepsTurningIntoALinkKeepsChanging) {
@@ -759,9 +771,12 @@ TEST_F(WholeFile, ANameThatKeepsTurningIntoALinkKeepsChanging) {
     std::size_t links;  // the links of the chain put at the name once; 0: one link, every time
     Outcome outcome;
     int error;
+    std::size_t lead = 0;  // the links of a chain the name is saved through, s0 -> ... -> edit.qvd
   };
   const Case cases[] = {
       {"a link to the file's new name, every time", 0, Outcome::NameChanged, 0},
+      {"a link to the file's new name every time, at the end of a chain of 30 links", 0, Outcome::NameChanged, 0,
+       30},
       {"once, a chain of as many links as the system follows", 40, Outcome::Saved, 0},
       {"once, a chain of one link more than the system follows", 41, Outcome::Failed, ELOOP},
   };
@@ -772,6 +787,10 @@ TEST_F(WholeFile, ANameThatKeepsTurningIntoALinkKeepsChanging) {
     // Two names: it is written in place, and opened by name to be written.
     ASSERT_TRUE(Write(folder + "edit.qvd", "old"));
     ASSERT_EQ(::link((folder + "edit.qvd").c_str(), (folder + "also.qvd").c_str()), 0);
+    for (std::size_t k = 0; k < c.lead; ++k) {
+      const std::string to = k + 1 < c.lead ? Named("s", k + 1) : std::string("edit.qvd");
+      ASSERT_EQ(::symlink(to.c_str(), (folder + Named("s", k)).c_str()), 0);
+    }
     // Makes `name` a link to `to` in one step.
     auto relink = [&](const std::string& to, const std::string& name) {
       EXPECT_EQ(::symlink(to.c_str(), (folder + ".link").c_str()), 0);
@@ -797,9 +816,13 @@ TEST_F(WholeFile, ANameThatKeepsTurningIntoALinkKeepsChanging) {
         for (const auto& [name, to] : chain) relink(to, name);
         relink(chain.front().first, "edit.qvd");
       });
-      saved = Save(folder + "edit.qvd");
+      saved = Save(folder + (c.lead != 0 ? "s0" : "edit.qvd"));
     }
-    ASSERT_GT(turned, 0u) << "the save never opened the name to write it";
+    // A row whose set-up did not take effect fails alone; the next rows run.
+    if (turned == 0) {
+      ADD_FAILURE() << "the save never opened the name to write it";
+      continue;
+    }
     EXPECT_EQ(saved.outcome, c.outcome) << std::strerror(saved.error);
     EXPECT_EQ(saved.error, c.error) << std::strerror(saved.error);
     const std::string file = folder + Named("f", turned - 1) + ".qvd";
@@ -812,9 +835,9 @@ TEST_F(WholeFile, ANameThatKeepsTurningIntoALinkKeepsChanging) {
     if (c.links == 0) {
       EXPECT_EQ(saved.found, Found::Changing);
       EXPECT_GT(turned, 2u) << "given up at once";
-      // No path had more than one link.
+      // No path had more than one link besides the chain that leads to the name.
       for (const std::string& name : Names(folder, false))
-        if (const std::optional<std::string> to = LinkText(folder + name)) {
+        if (const std::optional<std::string> to = LinkText(folder + name); to && name[0] != 's') {
           EXPECT_FALSE(LinkText(folder + *to)) << name;
         }
     }
