@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cstring>
 
@@ -36,10 +37,40 @@ QString Failure(const QString& what, const QString& path, const QString& reason)
 const QString SavedUnsyncedText =
     QStringLiteral("The file was saved, but the system could not confirm that it is safely on the disk.");
 
-// The file's owner changed it while it was being replaced (its mode, group or
-// attributes), and the new file could not be given that change.
+// The file's owner changed it while it was being replaced (its mode, owner,
+// group or attributes), and the new file could not be given that change.
 const QString SavedChangeLostText = QStringLiteral(
     "The file was saved, but a change made to it while it was being saved could not be kept.");
+
+// Parts of a file, as the boxes name them.
+QString PartsText(unsigned parts) {
+  using Part = kzp::WholeFileResult::Part;
+  QStringList names;
+  if (parts & Part::Owner) names << QStringLiteral("owner and group");
+  if (parts & Part::Mode) names << QStringLiteral("permissions");
+  if (parts & Part::Attributes) names << QStringLiteral("extended attributes");
+  const QString last = names.takeLast();
+  return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// What of the file could not be read after the new one took its place, to
+// see whether its owner changed it meanwhile.
+QString SavedUnreadText(unsigned parts) {
+  return QStringLiteral("The file was saved, but its %1 could not be read, so a change made to them while it was "
+                        "being saved may not have been kept.")
+      .arg(PartsText(parts));
+}
+
+// What writing the file in place took from it and could not give back, saved
+// or not.
+QString NotGivenBackText(unsigned parts) {
+  using Part = kzp::WholeFileResult::Part;
+  QStringList taken;
+  if (parts & Part::Mode) taken << QStringLiteral("its set-user-id or set-group-id permission");
+  if (parts & Part::Attributes) taken << QStringLiteral("its file capability");
+  return QStringLiteral("Writing the file took %1, which could not be given back.")
+      .arg(taken.join(QStringLiteral(" and ")));
+}
 
 // Why a save that wrote nothing did not write: what stands at the name.
 QString NotWrittenReason(const kzp::WholeFileResult& saved) {
@@ -144,11 +175,17 @@ void FileCommands::Btn_TransSave_Action() {
   // back.
   const kzp::WholeFileResult saved =
       kzp::WriteWholeFile(QFile::encodeName(path).constData(), BufferOut.data(), DataFileSize);
+  auto reason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+  // Saved or not, a rewrite in place may have lost what its writes took.
+  auto sayNotGivenBack = [&] {
+    if (saved.notGivenBack)
+      Warn(Failure(NotGivenBackText(saved.notGivenBack.parts), path, reason(saved.notGivenBack.error)));
+  };
   if (saved) {
-    if (saved.ungiven != 0)
-      Warn(Failure(SavedChangeLostText, path, QString::fromLocal8Bit(std::strerror(saved.ungiven))));
-    if (saved.unsynced != 0)
-      Warn(Failure(SavedUnsyncedText, path, QString::fromLocal8Bit(std::strerror(saved.unsynced))));
+    if (saved.notGiven) Warn(Failure(SavedChangeLostText, path, reason(saved.notGiven.error)));
+    if (saved.unread) Warn(Failure(SavedUnreadText(saved.unread.parts), path, reason(saved.unread.error)));
+    sayNotGivenBack();
+    if (saved.unsynced != 0) Warn(Failure(SavedUnsyncedText, path, reason(saved.unsynced)));
     return;
   }
   using Outcome = kzp::WholeFileResult::Outcome;
@@ -156,9 +193,10 @@ void FileCommands::Btn_TransSave_Action() {
     Warn(Failure(SaveFailedText, path, NotWrittenReason(saved)));
     return;
   }
-  QString reason = QString::fromLocal8Bit(std::strerror(saved.error));
+  QString why = reason(saved.error);
   using OldFile = kzp::WholeFileResult::OldFile;
-  if (saved.old == OldFile::Unchanged) reason += QLatin1Char('\n') + OldFileKeptText;
-  if (saved.old == OldFile::NotRestored) reason += QLatin1Char('\n') + OldFileLostText;
-  Warn(Failure(SaveFailedText, path, reason));
+  if (saved.old == OldFile::Unchanged) why += QLatin1Char('\n') + OldFileKeptText;
+  if (saved.old == OldFile::NotRestored) why += QLatin1Char('\n') + OldFileLostText;
+  Warn(Failure(SaveFailedText, path, why));
+  sayNotGivenBack();
 }

@@ -1,7 +1,12 @@
 #include "datafile/WholeFile.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -14,6 +19,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -222,21 +228,28 @@ int CreateHidden(int dir, mode_t mode, std::string& name) {
 }
 
 // Calls `read(buffer, size)`, a getxattr or listxattr call, with a buffer
-// that fits what it returns. False, with errno set, when it fails.
+// that holds all it returns, so that one call reads it whole: never with
+// none, which the system takes as a question of its size. False, with errno
+// set, when it fails.
 template <class Read>
 bool ReadAttribute(Read read, std::vector<char>& out) {
+  std::size_t room = 256;
   for (int tries = 0; tries < kMaxTries; ++tries) {
-    const ssize_t size = read(nullptr, 0);
-    if (size < 0) return false;
-    out.resize(static_cast<std::size_t>(size));
+    out.resize(room);
     const ssize_t n = read(out.data(), out.size());
     if (n >= 0) {
       out.resize(static_cast<std::size_t>(n));
       return true;
     }
-    if (errno != ERANGE) return false;  // ERANGE: it grew in between
+    if (errno != ERANGE) return false;
+    // Larger than the buffer: room for what it is now, and more, as it may
+    // grow before it is read again.
+    const ssize_t size = read(nullptr, 0);
+    if (size < 0) return false;
+    room = std::max(room * 2, static_cast<std::size_t>(size) + 256);
   }
-  return false;  // it keeps growing; errno is ERANGE
+  errno = ERANGE;  // it keeps growing
+  return false;
 }
 
 // The names of a file's extended attributes, listed by `list`; none where
@@ -335,27 +348,42 @@ struct Attempt {
     Relink,
   };
   Came came = Came::Failed;
-  int error = 0;
-  OldFile old = OldFile::None;
-  int unsynced = 0;
-  int ungiven = 0;
+  // Saved or Failed: what the save comes to, what it could not keep
+  // included.
+  WholeFileResult result;
 
-  static Attempt Saved(int unsynced, int ungiven = 0) { return {Came::Saved, 0, OldFile::None, unsynced, ungiven}; }
-  static Attempt Failed(int error, OldFile old) { return {Came::Failed, error, old, 0, 0}; }
-  static Attempt Refused() { return {Came::Refused, 0, OldFile::Unchanged, 0, 0}; }
-  static Attempt NotAFile() { return {Came::NotAFile, 0, OldFile::Unchanged, 0, 0}; }
+  static Attempt Saved() {
+    Attempt saved = Of(Came::Saved);
+    saved.result.outcome = Outcome::Saved;
+    return saved;
+  }
+  static Attempt Failed(int error, OldFile old) {
+    Attempt failed = Of(Came::Failed);
+    failed.result.error = error;
+    failed.result.old = old;
+    return failed;
+  }
+  static Attempt Refused() { return Of(Came::Refused); }
+  static Attempt NotAFile() { return Of(Came::NotAFile); }
   // A step that stopped; Failed takes its reason from errno.
   static Attempt Stopped(Went went, OldFile old) {
     switch (went) {
       case Went::NameChanged:
-        return {Came::NameChanged, 0, OldFile::None, 0, 0};
+        return Of(Came::NameChanged);
       case Went::Relink:
-        return {Came::Relink, 0, OldFile::None, 0, 0};
+        return Of(Came::Relink);
       case Went::On:
       case Went::Failed:
         break;
     }
     return Failed(errno, old);
+  }
+
+ private:
+  static Attempt Of(Came came) {
+    Attempt attempt;
+    attempt.came = came;
+    return attempt;
   }
 };
 
@@ -391,17 +419,33 @@ class OldAttributes {
 // A file's extended attributes, by name.
 using Attributes = std::vector<std::pair<std::string, std::vector<char>>>;
 
-// Reads every attribute listed by `list` with `get`. False, with errno set,
-// when one cannot be read.
+// Attributes whose value could not be read, by name, and why the first
+// could not.
+struct Unread {
+  std::vector<std::string> names;
+  int error = 0;
+
+  bool Has(const std::string& name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
+};
+
+// Reads every attribute listed by `list` with `get`; one that goes between
+// the list and its read is gone. False, with errno set, when the list
+// cannot be read, or a value cannot and there is no `unread` to note it in.
 template <class List, class Get>
-bool ReadAttributes(List list, Get get, Attributes& out) {
+bool ReadAttributes(List list, Get get, Attributes& out, Unread* unread = nullptr) {
   std::vector<std::string> names;
   if (!AttributeNames(list, names)) return false;
   for (std::string& name : names) {
     std::vector<char> value;
     const char* key = name.c_str();
-    if (!ReadAttribute([&](char* b, std::size_t n) { return get(key, b, n); }, value)) return false;
-    out.emplace_back(std::move(name), std::move(value));
+    if (ReadAttribute([&](char* b, std::size_t n) { return get(key, b, n); }, value)) {
+      out.emplace_back(std::move(name), std::move(value));
+      continue;
+    }
+    if (errno == ENODATA) continue;
+    if (!unread) return false;
+    if (unread->names.empty()) unread->error = errno;
+    unread->names.push_back(std::move(name));
   }
   return true;
 }
@@ -414,15 +458,16 @@ const std::vector<char>* Find(const Attributes& all, const std::string& name) {
 }
 
 // The attributes of the file `fd`.
-bool AttributesOf(int fd, Attributes& out) {
+bool AttributesOf(int fd, Attributes& out, Unread* unread = nullptr) {
   return ReadAttributes([&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); },
-                        [&](const char* key, char* b, std::size_t n) { return ::fgetxattr(fd, key, b, n); }, out);
+                        [&](const char* key, char* b, std::size_t n) { return ::fgetxattr(fd, key, b, n); }, out,
+                        unread);
 }
 
 // The attributes of the file judged, read through `from`.
-bool AttributesOf(const OldAttributes& from, Attributes& out) {
+bool AttributesOf(const OldAttributes& from, Attributes& out, Unread* unread = nullptr) {
   return ReadAttributes([&](char* b, std::size_t n) { return from.List(b, n); },
-                        [&](const char* key, char* b, std::size_t n) { return from.Get(key, b, n); }, out);
+                        [&](const char* key, char* b, std::size_t n) { return from.Get(key, b, n); }, out, unread);
 }
 
 // Gives the file `fd` attribute `name` with `value`, or takes it away where
@@ -478,52 +523,81 @@ Went TakeOver(int fd, const Target& t, OldAttributes& from, Given& given) {
   return GiveMode(fd, given.mode) ? Went::On : Went::Failed;
 }
 
+// Runs `look`, which reads a file and says whether it could, once more where
+// it could not: a look that fails once tells nothing of the file.
+template <class Look>
+bool LookTwice(Look look) {
+  return look() || look();
+}
+
+// The attributes of the file judged and of the new file, to compare them.
+struct BothAttributes {
+  Attributes old, now;
+  Unread unread;        // on either file
+  bool listed = false;  // both lists were read
+
+  // Whether both were read whole; errno says why not.
+  bool Read(const OldAttributes& from, int fd) {
+    *this = BothAttributes();
+    listed = AttributesOf(from, old, &unread) && AttributesOf(fd, now, &unread);
+    if (listed && unread.names.empty()) return true;
+    if (listed) errno = unread.error;
+    return false;
+  }
+};
+
 // Gives the new file `fd`, which has taken the name, what the owner changed
 // on the file it replaced after it was given: made through the name before
 // the rename, such a change went to the replaced file. Only what changed
 // there is given, and only where the new file still has what it was given
 // (a change made through the name since is the newer). A needless change of
 // owner would drop a file capability; a needed one clears set-id bits and
-// drops it, so the mode and capability are given again after it. 0, or
-// errno of what could not be given.
-int GiveLaterChanges(int fd, const Target& t, const OldAttributes& from, const Given& given) {
+// drops it, so the mode and capability are given again after it. Everything
+// that can be given is; `saved` says what could not be, what could not be
+// read to be compared, and whether the new file could be synced after.
+void GiveLaterChanges(int fd, const Target& t, const OldAttributes& from, const Given& given,
+                      WholeFileResult& saved) {
+  using Part = WholeFileResult::Part;
   struct stat old {}, now {};
-  Attributes oldAttributes, nowAttributes;
-  if (::fstat(t.file.get(), &old) != 0 || ::fstat(fd, &now) != 0 || !AttributesOf(from, oldAttributes) ||
-      !AttributesOf(fd, nowAttributes))
-    return errno;
-  auto same = [](const std::vector<char>* a, const std::vector<char>* b) { return a && b ? *a == *b : a == b; };
+  if (!LookTwice([&] { return ::fstat(t.file.get(), &old) == 0 && ::fstat(fd, &now) == 0; })) {
+    saved.unread.Add(Part::Owner | Part::Mode | Part::Attributes, errno);
+    return;
+  }
   const bool owner = (old.st_uid != given.uid || old.st_gid != given.gid) && now.st_uid == given.uid &&
                      now.st_gid == given.gid;
   std::optional<mode_t> mode;
   if ((old.st_mode & 07777) != given.mode && (now.st_mode & 07777) == given.mode) mode = old.st_mode & 07777;
-  // Each attribute as the new file is to have it, where that is not what it has.
+
+  // Each attribute as the new file is to have it, where that is not what it
+  // has; one that could not be read on either file is left as it is.
+  BothAttributes both;
+  if (!LookTwice([&] { return both.Read(from, fd); })) saved.unread.Add(Part::Attributes, errno);
+  auto same = [](const std::vector<char>* a, const std::vector<char>* b) { return a && b ? *a == *b : a == b; };
   std::vector<std::pair<std::string, const std::vector<char>*>> attributes;
   std::vector<std::string> names;
-  const Attributes* const all[] = {&oldAttributes, &given.attributes, &nowAttributes};
+  const Attributes* const all[] = {&both.old, &given.attributes, &both.now};
   for (const Attributes* each : all)
     for (const auto& entry : *each)
-      if (std::find(names.begin(), names.end(), entry.first) == names.end()) names.push_back(entry.first);
+      if (both.listed && !both.unread.Has(entry.first) &&
+          std::find(names.begin(), names.end(), entry.first) == names.end())
+        names.push_back(entry.first);
   for (const std::string& name : names) {
     const std::vector<char>* was = Find(given.attributes, name);
-    const std::vector<char>* wanted = Find(nowAttributes, name);
-    if (!same(Find(oldAttributes, name), was) && same(wanted, was)) wanted = Find(oldAttributes, name);
-    if (!same(wanted, Find(nowAttributes, name)) || (owner && name == kCapability))
-      attributes.emplace_back(name, wanted);
+    const std::vector<char>* wanted = Find(both.now, name);
+    if (!same(Find(both.old, name), was) && same(wanted, was)) wanted = Find(both.old, name);
+    if (!same(wanted, Find(both.now, name)) || (owner && name == kCapability)) attributes.emplace_back(name, wanted);
   }
-  if (!owner && !mode && attributes.empty()) return 0;
+  if (!owner && !mode && attributes.empty()) return;
   if (owner && !mode) mode = now.st_mode & 07777;
 
-  int error = 0;
-  auto note = [&](bool done) {
-    if (!done && error == 0) error = errno;
+  auto give = [&](unsigned part, bool done) {
+    if (!done) saved.notGiven.Add(part, errno);
   };
-  if (owner) note(::fchown(fd, old.st_uid, old.st_gid) == 0);
-  for (const auto& [name, value] : attributes) note(GiveAttribute(fd, name, value));
-  if (mode) note(GiveMode(fd, *mode));
+  if (owner) give(Part::Owner, ::fchown(fd, old.st_uid, old.st_gid) == 0);
+  for (const auto& [name, value] : attributes) give(Part::Attributes, GiveAttribute(fd, name, value));
+  if (mode) give(Part::Mode, GiveMode(fd, *mode));
   // What was given is on the disk with the bytes.
-  note(::fsync(fd) == 0);
-  return error;
+  if (::fsync(fd) != 0) saved.unsynced = errno;
 }
 
 // Whether the saver may write the file judged, as the system judges it:
@@ -578,59 +652,139 @@ Went TakeName(const Target& t, const std::string& temp) {
 
 constexpr mode_t kSetId = S_ISUID | S_ISGID;
 
+// Whether a write by this process keeps a file's set-id bits, as the system
+// rules: it does where the process holds CAP_FSETID in the system's first
+// user namespace, and in no other. Unknown where that cannot be asked.
+enum class WritesKeepSetId { Yes, No, Unknown };
+
+// The inode number of the first user namespace's file, which never changes.
+constexpr ino_t kFirstUserNamespace = 0xEFFFFFFD;
+// Gives the user namespace of the process behind a pidfd (Linux 6.11).
+constexpr unsigned long kPidfdGetUserNamespace = _IO(0xFF, 9);
+
+// Whether `fd` is the file of the system's first user namespace: an nsfs
+// file of that fixed number. Where it is no namespace file, errno is set.
+bool FirstUserNamespace(int fd, bool& first) {
+  struct statfs fs {};
+  struct stat st {};
+  if (::fstatfs(fd, &fs) != 0 || ::fstat(fd, &st) != 0) return false;
+  if (fs.f_type != NSFS_MAGIC) {
+    errno = ENOENT;
+    return false;
+  }
+  first = st.st_ino == kFirstUserNamespace;
+  return true;
+}
+
+// Asks the system whether this process's writes keep set-id bits; `why`
+// takes errno where it cannot tell. The user namespace is asked through
+// /proc, else through a pidfd of the process, so that no /proc is needed.
+WritesKeepSetId AskWritesKeepSetId(int& why) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
+  if (::syscall(SYS_capget, &header, caps) != 0) {
+    why = errno;
+    return WritesKeepSetId::Unknown;
+  }
+  if ((caps[CAP_TO_INDEX(CAP_FSETID)].effective & CAP_TO_MASK(CAP_FSETID)) == 0) return WritesKeepSetId::No;
+  bool first = false;
+  const Fd proc(::open("/proc/self/ns/user", O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!proc || !FirstUserNamespace(proc.get(), first)) {
+    const Fd self(static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0)));
+    const Fd own(self ? ::ioctl(self.get(), kPidfdGetUserNamespace, 0) : -1);
+    if (!own || !FirstUserNamespace(own.get(), first)) {
+      why = errno;
+      return WritesKeepSetId::Unknown;
+    }
+  }
+  return first ? WritesKeepSetId::Yes : WritesKeepSetId::No;
+}
+
 // What the writes of a rewrite in place take from the file, as the system
-// takes it: which set-id bits a write clears depends on the kernel, the
-// saver's capabilities in the system's own user namespace and the file's
-// group, so the file is looked at just before and right after each call
-// that writes it, and what went in between is what that call took. A change
-// seen between two writes is the owner's: it stands, and only what later
-// writes take is given back.
+// takes it: a write drops a file capability, and which set-id bits it
+// clears depends on the kernel, the saver's capabilities and the file's
+// group. So the file is looked at just before and right after each call
+// that writes it: set-id bits that went in between, while the owner, group
+// and the rest of the mode stayed, are what that call took, unless the
+// system says this process's writes keep them (then they are the owner's
+// doing). A change seen between two writes is the owner's: it stands, and
+// only what later writes take is given back.
 class Taken {
  public:
+  Taken() : keeps_(AskWritesKeepSetId(why_)) {}
+
   // Runs `write()`, a call that writes the file `fd`, errno kept from it.
   template <class Write>
   auto Around(int fd, Write write) {
-    struct stat before {};
-    const bool looked = ::fstat(fd, &before) == 0;
     std::vector<char> capability;
     const bool had = ReadAttribute([&](char* b, std::size_t n) { return ::fgetxattr(fd, kCapability, b, n); },
                                    capability);
+    // The look before the write is the last call before it.
+    struct stat before {};
+    const bool looked = ::fstat(fd, &before) == 0;
     // Changed since the last write: the owner's doing, which stands.
-    if (looked && (before.st_mode & 07777) != mode_) bits_ = 0;
+    if (!looked || !AsLeft(before)) Reset();
     if (had != capable_) capability_.reset();
     const auto result = write();
     const int error = errno;
     struct stat after {};
     if (looked && ::fstat(fd, &after) == 0) {
-      // A write clears set-id bits and nothing else; any other change is the
-      // owner's, and their mode stands.
+      // A write clears set-id bits and drops a capability, and nothing else;
+      // any other change is the owner's, and what they left stands.
       const mode_t cleared = before.st_mode & ~after.st_mode & kSetId;
-      if ((after.st_mode & 07777) == ((before.st_mode & 07777) & ~cleared))
-        bits_ |= cleared;
-      else
+      if (after.st_uid == before.st_uid && after.st_gid == before.st_gid &&
+          (after.st_mode & 07777) == ((before.st_mode & 07777) & ~cleared)) {
+        if (keeps_ != WritesKeepSetId::Yes) bits_ |= cleared;
+      } else {
         bits_ = 0;
-      mode_ = after.st_mode & 07777;
+      }
+      left_ = {after.st_uid, after.st_gid, after.st_mode & 07777};
       capable_ = ::fgetxattr(fd, kCapability, nullptr, 0) >= 0;
       if (had && !capable_) capability_ = std::move(capability);
+    } else {
+      Reset();
     }
     errno = error;
     return result;
   }
 
-  // Gives back what the writes took, where this user may (a capability only
-  // root may set, a mode only the owner may, a set-group-id bit only a member
-  // of the file's group): only while the file is as the last write left it.
-  void GiveBack(int fd) const {
-    if (capability_ && ::fgetxattr(fd, kCapability, nullptr, 0) < 0 && errno == ENODATA)
-      ::fsetxattr(fd, kCapability, capability_->data(), capability_->size(), XATTR_CREATE);
+  // Gives back what the writes took, only while the file is as the last
+  // write left it. What could not be given back, where this user may not (a
+  // capability only root may set, a mode only the owner may, a set-group-id
+  // bit only a member of the file's group) or the system cannot say whether
+  // the writes took the bits, is what it returns.
+  WholeFileResult::Loss GiveBack(int fd) const {
+    using Part = WholeFileResult::Part;
+    WholeFileResult::Loss lost;
+    struct stat now {};
+    if ((!capability_ && bits_ == 0) || !LookTwice([&] { return ::fstat(fd, &now) == 0; }) || !AsLeft(now))
+      return lost;
+    if (capability_ && ::fgetxattr(fd, kCapability, nullptr, 0) < 0 && errno == ENODATA &&
+        ::fsetxattr(fd, kCapability, capability_->data(), capability_->size(), XATTR_CREATE) != 0)
+      lost.Add(Part::Attributes, errno);
     // Last, as when replacing.
-    struct stat st {};
-    if (bits_ != 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 07777) == mode_) ::fchmod(fd, mode_ | bits_);
+    if (bits_ != 0 && keeps_ == WritesKeepSetId::Unknown)
+      lost.Add(Part::Mode, why_);
+    else if (bits_ != 0 && !GiveMode(fd, (now.st_mode & 07777) | bits_))
+      lost.Add(Part::Mode, errno);
+    return lost;
   }
 
  private:
-  mode_t mode_ = 0;       // as the last write left it
-  mode_t bits_ = 0;       // the set-id bits writes cleared since the owner last changed the mode
+  void Reset() {
+    bits_ = 0;
+    left_.reset();
+  }
+  // Whether the file's owner, group and mode are as the last write left them.
+  bool AsLeft(const struct stat& st) const {
+    return left_ && std::tuple(st.st_uid, st.st_gid, st.st_mode & 07777) == *left_;
+  }
+
+  int why_ = 0;  // why keeps_ is Unknown
+  WritesKeepSetId keeps_;
+  // Owner, group and mode as the last write left them, where known.
+  std::optional<std::tuple<uid_t, gid_t, mode_t>> left_;
+  mode_t bits_ = 0;       // the set-id bits writes cleared since the owner last changed the file
   bool capable_ = false;  // the file had a capability after the last write
   // The one the last write dropped, while the file has none since.
   std::optional<std::vector<char>> capability_;
@@ -698,14 +852,18 @@ Attempt RewriteInPlace(const Target& t, const char* data, std::size_t size) {
       error = errno;
   }
   if (error == 0) {
-    taken.GiveBack(fd.get());
+    Attempt saved = Attempt::Saved();
+    saved.result.notGivenBack = taken.GiveBack(fd.get());
     // fsync reports whatever went wrong with the bytes written.
-    if (::fsync(fd.get()) == 0) return Attempt::Saved(0);
+    if (::fsync(fd.get()) == 0) return saved;
     error = errno;
   }
   const bool restored = PutBack(fd.get(), old, overwritten, taken);
-  taken.GiveBack(fd.get());
-  return Attempt::Failed(error, restored && ::fsync(fd.get()) == 0 ? OldFile::Unchanged : OldFile::NotRestored);
+  const WholeFileResult::Loss notGivenBack = taken.GiveBack(fd.get());
+  Attempt failed =
+      Attempt::Failed(error, restored && ::fsync(fd.get()) == 0 ? OldFile::Unchanged : OldFile::NotRestored);
+  failed.result.notGivenBack = notGivenBack;
+  return failed;
 }
 
 // Writes the temporary file `fd`, named `temp` in the target's folder, and
@@ -723,8 +881,10 @@ Attempt Replace(const Target& t, int fd, const std::string& temp, const char* da
   if (::fsync(fd) != 0) return Attempt::Failed(errno, old);
   const Went named = TakeName(t, temp);
   if (named == Went::On) {
-    const int ungiven = t.Exists() ? GiveLaterChanges(fd, t, from, given) : 0;
-    return Attempt::Saved(SyncFolderOf(t, fd), ungiven);
+    Attempt saved = Attempt::Saved();
+    if (t.Exists()) GiveLaterChanges(fd, t, from, given, saved.result);
+    if (const int unsynced = SyncFolderOf(t, fd); saved.result.unsynced == 0) saved.result.unsynced = unsynced;
+    return saved;
   }
   // EBUSY: a file is mounted on it
   if (named == Went::Failed && errno == EBUSY && t.Exists()) return Attempt::Refused();
@@ -775,10 +935,9 @@ WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t 
     WholeFileResult result;
     switch (attempt.came) {
       case Attempt::Came::Saved:
-        result.outcome = Outcome::Saved;
-        result.unsynced = attempt.unsynced;
-        result.ungiven = attempt.ungiven;
-        return result;
+      case Attempt::Came::Failed:
+      case Attempt::Came::Refused:  // never left unanswered by WriteTo
+        return attempt.result;
       case Attempt::Came::Relink:
         // A link took the name after it was judged, before anything was
         // written: the path is followed again, every link of the chain judged
@@ -796,11 +955,6 @@ WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t 
       case Attempt::Came::NotAFile:
         result.outcome = Outcome::NotAFile;
         result.old = OldFile::Unchanged;
-        return result;
-      case Attempt::Came::Failed:
-      case Attempt::Came::Refused:  // never left unanswered by WriteTo
-        result.error = attempt.error;
-        result.old = attempt.old;
         return result;
     }
   }

@@ -35,14 +35,45 @@ struct WholeFileResult {
   int error = 0;  // errno of the call that failed; 0 unless the save failed
   OldFile old = OldFile::None;
   Found found = Found::Nothing;  // with NameChanged
-  // errno of the folder's sync after the new file took the name, 0 when it
-  // was synced. The new file is in place either way; a power cut may still
-  // undo it.
+  // errno of the sync that made the saved file lasting (the folder's after
+  // the new file took the name, or the new file's after it was given a late
+  // change), 0 when it was synced. The new file is in place either way; a
+  // power cut may still undo it.
   int unsynced = 0;
-  // errno of a change the owner made to the replaced file while it was being
-  // replaced that could not be given to the new one; 0 when there was none
-  // or all were given. The new bytes are at the name either way.
-  int ungiven = 0;
+
+  // Parts of a file, as bits.
+  enum Part : unsigned {
+    Owner = 1,  // owner or group
+    Mode = 2,   // permissions, set-id bits included
+    Attributes = 4,  // extended attributes, ACLs and a file capability included
+  };
+  // Parts of the file at the name that are not, or may not be, as they
+  // should, with errno of the first call that failed for them.
+  struct Loss {
+    unsigned parts = 0;
+    int error = 0;
+
+    void Add(unsigned part, int why) {
+      if (parts == 0) error = why;
+      parts |= part;
+    }
+    explicit operator bool() const { return parts != 0; }
+  };
+  // Replacing: what the owner changed on the replaced file while it was
+  // being replaced and the new one could not be given. The new bytes are at
+  // the name.
+  Loss notGiven;
+  // Replacing: what of the replaced file or the new one could not be read
+  // after the rename to see whether the owner changed it meanwhile, so such
+  // a change may not be on the new file. The new bytes are at the name.
+  Loss unread;
+  // Rewriting in place, saved or not: what its writes took from the file and
+  // could not be given back, set-id bits (Mode) or a file capability
+  // (Attributes).
+  Loss notGivenBack;
+
+  // errno of the first of those; 0 when the file is as its owner left it.
+  int ungiven() const { return notGiven ? notGiven.error : unread ? unread.error : notGivenBack.error; }
 
   explicit operator bool() const { return outcome == Outcome::Saved; }
 };

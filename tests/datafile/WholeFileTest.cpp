@@ -642,7 +642,7 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
         const kzp::WholeFileResult saved = Save(path);
         if (!changed || changedLater != (c.later != nullptr) || (c.longer && !truncated) || synced != c.fails)
           return kNotCome;
-        return saved.ungiven != 0 ? 200 + saved.ungiven % 40 : Code(saved);
+        return saved.ungiven() != 0 ? 200 + saved.ungiven() % 40 : Code(saved);
       });
       if (code == kNoProcHere) {
         skipped = true;
