@@ -29,10 +29,11 @@
 namespace kzp::test {
 
 // The ordinary user the children become, its group, a group it may be given
-// besides, and an owner that is neither it nor root.
+// besides, a group it is never in, and an owner that is neither it nor root.
 constexpr uid_t kUser = 4321;
 constexpr gid_t kUserGroup = 65534;
 constexpr gid_t kShared = 4322;
+constexpr gid_t kThirdGroup = 4324;
 constexpr uid_t kOther = 1234;
 // The owner of a shared folder that is neither root nor the user.
 constexpr uid_t kFolderOwner = 4323;
@@ -66,6 +67,29 @@ inline int Code(const kzp::WholeFileResult& result) {
   return result.error;
 }
 inline int SaveCode(const std::string& path) { return Code(Save(path)); }
+
+// What a save says it could not keep, as "not given: mode (Operation not
+// permitted)", each kind of loss after the other with "; ", and last whether
+// it could not sync; empty when none.
+inline std::string Losses(const kzp::WholeFileResult& result) {
+  using Part = kzp::WholeFileResult::Part;
+  std::string all;
+  auto add = [&](const char* kind, const kzp::WholeFileResult::Loss& loss) {
+    if (!loss) return;
+    if (!all.empty()) all += "; ";
+    all += kind;
+    all += ':';
+    if (loss.parts & Part::Owner) all += " owner";
+    if (loss.parts & Part::Mode) all += " mode";
+    if (loss.parts & Part::Attributes) all += " attributes";
+    all += std::string(" (") + std::strerror(loss.error) + ')';
+  };
+  add("not given", result.notGiven);
+  add("unread", result.unread);
+  add("not given back", result.notGivenBack);
+  if (result.unsynced != 0) all += (all.empty() ? "unsynced (" : "; unsynced (") + std::string(std::strerror(result.unsynced)) + ')';
+  return all;
+}
 
 inline bool Write(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

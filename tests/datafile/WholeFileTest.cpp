@@ -372,13 +372,18 @@ std::string Capability() {
 }
 
 // Saves `path` in a child process of user `uid` (group `gid`), with /proc
-// or, when `withoutProc`, without it, and, when `ownNamespace`, as root of
-// a user namespace of its own; its Code, kNoProcHere where /proc could not
-// be taken away, kProcStayed where it is still there after, kNoNamespaceHere
-// where no user namespace could be had, kNoRootThere where the saver was
-// not root in it.
-constexpr int kNoProcHere = 251, kProcStayed = 253, kNoNamespaceHere = 248, kNoRootThere = 247;
-int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path, bool ownNamespace = false) {
+// or, when `withoutProc`, without it, when `ownNamespace`, as root of a user
+// namespace of its own, and, when `blind`, with pidfd_open refused, so that
+// nothing tells it its namespace without /proc. Its Code, kNoProcHere where
+// /proc could not be taken away, kProcStayed where it is still there after,
+// kNoNamespaceHere where no user namespace could be had, kNoRootThere where
+// the saver was not root in it, kNoFilterHere where no call could be refused,
+// kSaidOtherwise where the save did not say it could not keep just `says`
+// (Losses), having printed what it said.
+constexpr int kNoProcHere = 251, kProcStayed = 253, kNoNamespaceHere = 248, kNoRootThere = 247,
+              kNoFilterHere = 243, kSaidOtherwise = 244;
+int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path, bool ownNamespace = false,
+           bool blind = false, const std::string& says = {}) {
   return InChild([&] {
     // Root of its own namespace, with every capability there.
     auto rootThere = [] {
@@ -398,8 +403,14 @@ int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path, bool
     if (withoutProc && (::stat("/proc/self/fd", &st) == 0 || errno != ENOENT)) return kProcStayed;
     if (!ownNamespace && uid != 0 && !BecomeUser(uid, gid)) return 252;
     if (ownNamespace && !rootThere()) return kNoRootThere;
+    if (blind && !RefuseCall(SYS_pidfd_open, ENOSYS)) return kNoFilterHere;
     ::umask(022);
-    return SaveCode(path);
+    const kzp::WholeFileResult saved = Save(path);
+    if (Losses(saved) != says) {
+      std::fprintf(stderr, "the save says \"%s\"\n", Losses(saved).c_str());
+      return kSaidOtherwise;
+    }
+    return Code(saved);
   });
 }
 
@@ -424,6 +435,10 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
     bool ownNamespace = false;  // the saver is root of a user namespace of its own
     gid_t fileGid = 0;          // the file's group, where it is not the saver's
     mode_t after = 0;           // its mode after the save, where it is not the one before
+    const char* says = "";      // what the save says it could not keep (Losses)
+    // Saved without /proc, and without a pidfd to ask its namespace by: the
+    // row is not run with /proc.
+    bool blind = false;
   };
   const Case cases[] = {
       {"a user's own write-only file", kUser, kUserGroup, 0200, false, {}},
@@ -438,13 +453,19 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
       {"a user's own set-user-id program with two names, saved as root of its own user namespace", kUser,
        kUserGroup, 04755, true, {}, true},
       {"a user's own set-id program of a group it is not in, with two names", kUser, kUserGroup, 06744, true, {},
-       false, kShared, 04744},
+       false, kShared, 04744, "not given back: mode (Operation not permitted)"},
+      // Whether its writes keep set-id bits cannot be told: what they took is
+      // not given back, and the save says so.
+      {"a user's own set-user-id program with two names, saved as root of its own user namespace that nothing "
+       "tells it is",
+       kUser, kUserGroup, 04755, true, {}, true, 0, 0755, "not given back: mode (Function not implemented)", true},
   };
   bool skipped = false;
   for (const bool withoutProc : {false, true}) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
       SCOPED_TRACE(std::string(c.what) + (withoutProc ? ", without /proc" : ", with /proc"));
+      if (c.blind && !withoutProc) continue;
       if (!c.attributes.empty() && !attributes) {
         skipped = true;
         continue;
@@ -463,15 +484,17 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
       if (c.after != 0) expected.mode = c.after;
       const ino_t inode = Inode(path);
 
-      const int code = SaveIn(withoutProc, c.uid, c.gid, path, c.ownNamespace);
+      const int code = SaveIn(withoutProc, c.uid, c.gid, path, c.ownNamespace, c.blind, c.says);
       // What cannot be had here skips this row alone.
-      if (code == kNoProcHere || code == kNoNamespaceHere) {
+      if (code == kNoProcHere || code == kNoNamespaceHere || code == kNoFilterHere) {
         skipped = true;
         continue;
       }
-      if (code == kProcStayed || code == kNoRootThere) {
-        ADD_FAILURE() << (code == kProcStayed ? "/proc was still there: nothing was tested without it"
-                                              : "the saver was not root of its own namespace");
+      if (code == kProcStayed || code == kNoRootThere || code == kSaidOtherwise) {
+        ADD_FAILURE() << (code == kProcStayed    ? "/proc was still there: nothing was tested without it"
+                          : code == kNoRootThere ? "the saver was not root of its own namespace"
+                                                 : "the save did not say \"" + std::string(c.says) +
+                                                       "\" (what it said is above)");
         continue;
       }
       EXPECT_EQ(code, 0) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
@@ -489,8 +512,8 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
     }
   }
   if (skipped)
-    GTEST_SKIP() << "the file system keeps no user attributes, or /proc or a user namespace cannot be taken away or "
-                    "had here: those cases were not run";
+    GTEST_SKIP() << "the file system keeps no user attributes, or /proc, a user namespace or a call filter cannot be "
+                    "taken away or had here: those cases were not run";
 }
 
 // What the owner changes while a save runs stays as they left it, whoever
@@ -516,22 +539,33 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
   constexpr const char* kSync = "fsync";
   constexpr const char* kRename = "renameat edit.qvd";
   struct Case {
-    const char* what;
-    uid_t saver;  // the owner is kUser, or root for a file with a capability
-    bool twoNames;
-    mode_t mode;
-    bool capability;
-    bool acl;        // the file has an ACL that lets kOther read and write it
-    const char* at;  // the step of that name from the first write on
-    gid_t groupTo;   // the owner gives the file to this group; 0: left alone
-    mode_t changedTo;        // then its new mode; 0: left alone
-    const char* removes;     // then takes this attribute away; nullptr: none
-    bool capabilityBack;     // then gives it its capability again
-    bool fails;              // the write cannot be synced, so the old bytes go back
-    mode_t after;
+    const char* what = nullptr;
+    uid_t saver = 0;  // the owner is kUser, or root for a file with a capability
+    bool twoNames = false;
+    mode_t mode = 0;
+    bool capability = false;
+    bool acl = false;        // the file has an ACL that lets kOther read and write it
+    const char* at = nullptr;  // the step of that name from the first write on
+    gid_t groupTo = 0;   // the owner gives the file to this group; 0: left alone
+    mode_t changedTo = 0;        // then its new mode; 0: left alone
+    const char* removes = nullptr;     // then takes this attribute away; nullptr: none
+    bool capabilityBack = false;     // then gives it its capability again
+    bool fails = false;              // the write cannot be synced, so the old bytes go back
+    mode_t after = 0;
     const char* later = nullptr;  // then, at the first step of that name after it, the owner
     mode_t laterTo = 0;           // changes the mode again, to this
     bool longer = false;          // the old file is longer, so the change is followed by a truncation
+    uid_t ownerTo = 0;            // the first change gives the file to this owner too; 0: left alone
+    const char* sets = nullptr;   // and sets this attribute, "name=value"
+    bool bare = false;            // the file has no user.note
+    const char* since = nullptr;  // `at` counts from this step on, not from the first write
+    // What the later change does besides: a new owner, group, attribute.
+    uid_t laterOwner = 0;
+    gid_t laterGroup = 0;
+    const char* laterSets = nullptr;
+    const char* refused = nullptr;  // the first step of that name from the first change on is refused
+    int refusedWith = EPERM;
+    const char* says = "";  // what the save says it could not keep (Losses)
   };
   const Case cases[] = {
       {"the owner's own set-id program", kUser, true, 06755, false, false, kWrite, 0, 0, nullptr, false, false,
@@ -574,6 +608,54 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       {"root's set-user-id program with a capability and one name given to another group during the sync, and made "
        "whole again",
        0, false, 04755, true, false, kSync, kShared, 04755, nullptr, true, false, 04755},
+      // Root's writes clear no set-id bit: what went was the owner's.
+      {.what = "a user's set-user-id program with two names saved by root, that bit cleared during the write",
+       .saver = 0, .twoNames = true, .mode = 04755, .at = kWrite, .changedTo = 0755, .after = 0755},
+      {.what = "a user's set-group-id program with two names saved by root, given to another group during the write",
+       .saver = 0, .twoNames = true, .mode = 02755, .at = kWrite, .groupTo = kShared, .after = 0755},
+      // A change of group clears set-group-id by itself.
+      {.what = "the owner's own set-group-id program with two names given to another group during the write",
+       .saver = kUser, .twoNames = true, .mode = 02755, .at = kWrite, .groupTo = kShared, .after = 0755},
+      {.what = "the owner's own set-group-id program with two names given to another group after the write",
+       .saver = kUser, .twoNames = true, .mode = 02755, .at = kAfterWrite, .groupTo = kShared, .after = 0755},
+      {.what = "the owner's own set-id program with two names, giving its bits back refused", .saver = kUser,
+       .twoNames = true, .mode = 06755, .at = kWrite, .after = 0755, .refused = "fchmod",
+       .says = "not given back: mode (Operation not permitted)"},
+      // The list of the old file's attributes and their read.
+      {.what = "the owner's own file with one name and no attribute, given one between their list and read",
+       .saver = kUser, .mode = 0644, .at = "flistxattr#2", .after = 0644, .sets = "user.added=new", .bare = true},
+      {.what = "the owner's own file with one name, stripped of its note between their list and read",
+       .saver = kUser, .mode = 0644, .at = "fgetxattr", .removes = "user.note", .after = 0644},
+      // The same on the new file, through the name, right after the rename.
+      {.what = "the owner's own file with one name, stripped of its note right after the rename", .saver = kUser,
+       .mode = 0644, .at = "fgetxattr#2", .removes = "user.note", .after = 0644, .since = kRename},
+      {.what = "the owner's own file with one name and no attribute, given one right after the rename",
+       .saver = kUser, .mode = 0644, .at = "flistxattr#2", .after = 0644, .sets = "user.added=new", .bare = true,
+       .since = kRename},
+      // What cannot be read is said; the rest is given.
+      {.what = "the owner's own file with one name made write-only during the sync", .saver = kUser, .mode = 0644,
+       .at = kSync, .changedTo = 0200, .after = 0200, .says = "unread: attributes (Permission denied)"},
+      {.what = "the owner's own file with one name made private just before the rename, the sync after failing",
+       .saver = kUser, .mode = 0644, .at = kRename, .changedTo = 0600, .after = 0600, .refused = "fsync",
+       .refusedWith = EIO, .says = "unsynced (Input/output error)"},
+      // Owner, group and attributes given late, and a newer change on the new file winning.
+      {.what = "a user's file with one name saved by root, given to another owner just before the rename", .saver = 0,
+       .mode = 0644, .at = kRename, .after = 0644, .ownerTo = kOther},
+      // A look that fails once is tried again before anything is said.
+      {.what = "the owner's own file with one name made private just before the rename, the first look after failing",
+       .saver = kUser, .mode = 0644, .at = kRename, .changedTo = 0600, .after = 0600, .refused = "fstat",
+       .refusedWith = EIO},
+      {.what = "a user's file with one name saved by root, given to another owner just before the rename, then to a "
+               "third",
+       .saver = 0, .mode = 0644, .at = kRename, .after = 0644, .later = "fstat", .ownerTo = kOther,
+       .laterOwner = kFolderOwner},
+      {.what = "a user's file with one name saved by root, given to another group just before the rename, then to a "
+               "third",
+       .saver = 0, .mode = 0644, .at = kRename, .groupTo = kShared, .after = 0644, .later = "fstat",
+       .laterGroup = kThirdGroup},
+      {.what = "the owner's own file with one name, its note changed just before the rename, then changed again",
+       .saver = kUser, .mode = 0644, .at = kRename, .after = 0644, .later = "fstat", .sets = "user.note=changed",
+       .laterSets = "user.note=newer"},
   };
   bool skipped = false;
   for (const bool withoutProc : {false, true}) {
@@ -586,7 +668,9 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       const std::string path = folder + "/edit.qvd", other = folder + "/also.qvd";
       const std::string oldBytes = c.longer ? std::string(kNew.size() + 1000, 'o') : "old";
       ASSERT_TRUE(MakeFile(path, oldBytes, owner, group, c.mode));
-      ASSERT_TRUE(SetAttribute(path, "user.note", "kept"));
+      if (!c.bare) {
+        ASSERT_TRUE(SetAttribute(path, "user.note", "kept"));
+      }
       if (c.capability) {
         ASSERT_TRUE(SetAttribute(path, "security.capability", Capability()));
       }
@@ -599,8 +683,18 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       Kept expected = Describe(path);
       ASSERT_EQ(expected.mode, c.mode);
       expected.mode = c.after;
+      if (c.ownerTo != 0) expected.uid = c.ownerTo;
       if (c.groupTo != 0) expected.gid = c.groupTo;
       if (c.removes) expected.attributes.erase(c.removes);
+      // "name=value"
+      auto attribute = [](const char* set) {
+        const std::string text = set;
+        return std::pair(text.substr(0, text.find('=')), text.substr(text.find('=') + 1));
+      };
+      if (c.sets) expected.attributes[attribute(c.sets).first] = attribute(c.sets).second;
+      if (c.laterOwner != 0) expected.uid = c.laterOwner;
+      if (c.laterGroup != 0) expected.gid = c.laterGroup;
+      if (c.laterSets) expected.attributes[attribute(c.laterSets).first] = attribute(c.laterSets).second;
       const ino_t inode = Inode(path);
 
       constexpr int kNotChanged = 246, kNotCome = 245;
@@ -611,19 +705,43 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
         if (c.saver != 0 && !BecomeUser(c.saver, kUserGroup, {kShared})) return 252;
         const std::string at = std::string(c.at).substr(0, std::string(c.at).find('#'));
         const int nth = at.size() < std::strlen(c.at) ? std::atoi(c.at + at.size() + 1) : 1;
-        bool written = false, changed = false, changedLater = false, truncated = false, synced = false;
+        bool written = false, changed = false, changedLater = false, truncated = false, synced = false,
+             refused = false;
         int seen = 0;
+        // Sets "name=value" on the file at the name; true when it took.
+        auto set = [&](const char* set) {
+          const std::string text = set, name = text.substr(0, text.find('=')), value = text.substr(name.size() + 1);
+          char now[64];
+          const ssize_t n = SetAttribute(path, name.c_str(), value) ? ::getxattr(path.c_str(), name.c_str(), now, sizeof now) : -1;
+          return n >= 0 && std::string(now, static_cast<std::size_t>(n)) == value;
+        };
+        // Gives the file at the name to `uid` and `gid` (-1: left alone); true when it took.
+        auto give = [&](uid_t uid, gid_t gid) {
+          struct stat now {};
+          return ::chown(path.c_str(), uid, gid) == 0 && ::stat(path.c_str(), &now) == 0 &&
+                 (uid == static_cast<uid_t>(-1) || now.st_uid == uid) &&
+                 (gid == static_cast<gid_t>(-1) || now.st_gid == gid);
+        };
+        constexpr uid_t kSame = static_cast<uid_t>(-1);
         FileCallSteps steps([&](std::size_t, const std::string& call) {
-          written = written || call == kWrite;
+          written = written || call == (c.since ? c.since : kWrite);
           if (changed && c.later && !changedLater && call == c.later) {
             changedLater = true;
-            if (::chmod(path.c_str(), c.laterTo) != 0) ::_exit(kNotChanged);
+            struct stat now {};
+            if ((c.laterTo != 0 && (::chmod(path.c_str(), c.laterTo) != 0 || ::stat(path.c_str(), &now) != 0 ||
+                                    (now.st_mode & 07777) != c.laterTo)) ||
+                ((c.laterOwner != 0 || c.laterGroup != 0) &&
+                 !give(c.laterOwner != 0 ? c.laterOwner : kSame, c.laterGroup != 0 ? c.laterGroup : kSame)) ||
+                (c.laterSets && !set(c.laterSets)))
+              ::_exit(kNotChanged);
           }
           if (written && !changed && call == at && ++seen == nth) {
             changed = true;
-            if ((c.groupTo != 0 && ::chown(path.c_str(), static_cast<uid_t>(-1), c.groupTo) != 0) ||
+            if (((c.groupTo != 0 || c.ownerTo != 0) &&
+                 !give(c.ownerTo != 0 ? c.ownerTo : kSame, c.groupTo != 0 ? c.groupTo : kSame)) ||
                 (c.changedTo != 0 && ::chmod(path.c_str(), c.changedTo) != 0) ||
                 (c.removes && ::removexattr(path.c_str(), c.removes) != 0) ||
+                (c.sets && !set(c.sets)) ||
                 (c.capabilityBack && !SetAttribute(path, "security.capability", Capability())))
               ::_exit(kNotChanged);
             // The change took effect.
@@ -638,11 +756,20 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
             synced = true;
             FileCallSteps::Refuse(EIO);
           }
+          if (changed && c.refused && !refused && call == c.refused) {
+            refused = true;
+            FileCallSteps::Refuse(c.refusedWith);
+          }
         });
         const kzp::WholeFileResult saved = Save(path);
-        if (!changed || changedLater != (c.later != nullptr) || (c.longer && !truncated) || synced != c.fails)
+        if (!changed || changedLater != (c.later != nullptr) || (c.longer && !truncated) || synced != c.fails ||
+            refused != (c.refused != nullptr))
           return kNotCome;
-        return saved.ungiven() != 0 ? 200 + saved.ungiven() % 40 : Code(saved);
+        if (Losses(saved) != c.says) {
+          std::fprintf(stderr, "%s: the save says \"%s\"\n", c.what, Losses(saved).c_str());
+          return kSaidOtherwise;
+        }
+        return Code(saved);
       });
       if (code == kNoProcHere) {
         skipped = true;
@@ -653,6 +780,10 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
         ADD_FAILURE() << (code == kNotChanged ? "the owner's change could not be made"
                           : code == kNotCome  ? "the save did not come to the steps it was to be changed or failed at"
                                               : "/proc was still there: nothing was tested without it");
+        continue;
+      }
+      if (code == kSaidOtherwise) {
+        ADD_FAILURE() << "the save did not say \"" << c.says << "\" (what it said is above)";
         continue;
       }
       EXPECT_EQ(code, c.fails ? EIO : 0) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
