@@ -14,12 +14,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -437,6 +440,89 @@ TEST_F(FileCommandsTest, SaveThatCannotKeepAChangeMadeMeanwhileSaysSo) {
                                       QString::fromLocal8Bit(std::strerror(EPERM))});
   EXPECT_TRUE(ReadAll(ui_.path) == FileOf(Image)) << "the new bytes are not at the name";
   EXPECT_TRUE(QFileInfo(ui_.path).permissions() & QFileDevice::ReadOther) << "the change was kept after all";
+}
+
+// What a save could not keep, or could not tell, has a box of its own with
+// the system's reason: what of the replaced file could not be read after the
+// rename to see whether its owner changed it meanwhile, and, saved or not,
+// what writing a file in place took from it and could not give back.
+TEST_F(FileCommandsTest, SaveSaysWhatItCouldNotKeepOrTell) {
+  const QByteArray old = FileOf(CleanPattern(29));
+  struct Case {
+    const char* what;
+    bool twoNames;       // written in place
+    bool capability;     // the file has a file capability, which every write drops
+    const char* from;    // from the first step of this name on,
+    const char* refuse;  // every step of this name is refused
+    int refusedWith;
+    bool writeFails;  // the write's first sync fails, so the old bytes go back
+    QString says;     // the box, without the path and reason
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the replaced file's attributes cannot be read after the rename", false, false, "renameat edit.qvd",
+       "fgetxattr", EACCES, false,
+       "The file was saved, but its extended attributes could not be read, so a change made to them while it was "
+       "being saved may not have been kept.",
+       "Permission denied"},
+      {"a file capability the write took cannot be given back", true, true, "pwrite", "fsetxattr", EPERM, false,
+       "Writing the file took its file capability, which could not be given back.", "Operation not permitted"},
+      {"a file capability the failed write took cannot be given back", true, true, "pwrite", "fsetxattr", EPERM, true,
+       "Writing the file took its file capability, which could not be given back.", "Operation not permitted"},
+  };
+  // A capability that lets a program bind low ports (revision 2).
+  const std::uint32_t words[5] = {VFS_CAP_REVISION_2, 1u << CAP_NET_BIND_SERVICE, 0, 0, 0};
+  const std::string capability(reinterpret_cast<const char*>(words), sizeof words);
+  bool skipped = false;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    ui_.warnings.clear();
+    const QString folder = Path(("case" + std::to_string(i)).c_str());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ui_.path = folder + "/edit.qvd";
+    ASSERT_TRUE(WriteAll(ui_.path, old));
+    const QByteArray name = QFile::encodeName(ui_.path);
+    // A row whose file cannot have what it needs here is skipped alone.
+    if (::setxattr(name.constData(), "user.note", "kept", 4, 0) != 0 ||
+        (c.capability &&
+         ::setxattr(name.constData(), "security.capability", capability.data(), capability.size(), 0) != 0)) {
+      skipped = true;
+      continue;
+    }
+    if (c.twoNames && ::link(name.constData(), QFile::encodeName(folder + "/also.qvd").constData()) != 0) {
+      ADD_FAILURE() << "no second name";
+      continue;
+    }
+    int refused = 0;
+    bool from = false, synced = false;
+    {
+      kzp::test::FileCallSteps steps([&](std::size_t, const std::string& call) {
+        from = from || call == c.from;
+        if (from && call == c.refuse) {
+          ++refused;
+          kzp::test::FileCallSteps::Refuse(c.refusedWith);
+        }
+        if (c.writeFails && call == "fsync" && !synced) {
+          synced = true;
+          kzp::test::FileCallSteps::Refuse(EIO);
+        }
+      });
+      cmd_.Btn_TransSave_Action();
+    }
+    EXPECT_GT(refused, 0) << "the save never came to what was to be refused";
+    EXPECT_EQ(synced, c.writeFails);
+    QStringList expected;
+    if (c.writeFails) expected << SaveFailed(ui_.path, "Input/output error", true);
+    expected << c.says + "\n\n" + QDir::toNativeSeparators(ui_.path) + '\n' + c.reason;
+    EXPECT_EQ(ui_.warnings, expected);
+    EXPECT_TRUE(ReadAll(ui_.path) == (c.writeFails ? old : FileOf(Image))) << "not the bytes the box says";
+    if (c.capability) {
+      EXPECT_LT(::getxattr(name.constData(), "security.capability", nullptr, 0), 0) << "the capability is there";
+    }
+  }
+  if (skipped) GTEST_SKIP() << "the file system keeps no user attributes, or a file capability needs root: those rows "
+                               "were not run";
 }
 
 // A pipe at the chosen name is no file to replace: it is left as it is,

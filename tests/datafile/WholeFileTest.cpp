@@ -436,8 +436,9 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
     gid_t fileGid = 0;          // the file's group, where it is not the saver's
     mode_t after = 0;           // its mode after the save, where it is not the one before
     const char* says = "";      // what the save says it could not keep (Losses)
-    // Saved without /proc, and without a pidfd to ask its namespace by: the
-    // row is not run with /proc.
+    // Saved without a pidfd to ask its namespace by: without /proc too,
+    // nothing tells it, and the save ends as `after` and `says` have it; with
+    // /proc, that tells it, and the file is kept and nothing said.
     bool blind = false;
   };
   const Case cases[] = {
@@ -465,7 +466,6 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
       SCOPED_TRACE(std::string(c.what) + (withoutProc ? ", without /proc" : ", with /proc"));
-      if (c.blind && !withoutProc) continue;
       if (!c.attributes.empty() && !attributes) {
         skipped = true;
         continue;
@@ -481,10 +481,11 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
       Kept expected = Describe(path);
       ASSERT_EQ(expected.mode, c.mode);
       ASSERT_EQ(expected.attributes.size(), c.attributes.size());
-      if (c.after != 0) expected.mode = c.after;
+      const bool told = c.blind && !withoutProc;
+      if (c.after != 0 && !told) expected.mode = c.after;
       const ino_t inode = Inode(path);
 
-      const int code = SaveIn(withoutProc, c.uid, c.gid, path, c.ownNamespace, c.blind, c.says);
+      const int code = SaveIn(withoutProc, c.uid, c.gid, path, c.ownNamespace, c.blind, told ? "" : c.says);
       // What cannot be had here skips this row alone.
       if (code == kNoProcHere || code == kNoNamespaceHere || code == kNoFilterHere) {
         skipped = true;
