@@ -53,7 +53,8 @@ class FileCommands {
   // place and, when that fails, given its old bytes back. A failure names the
   // system's reason and whether the old file is unchanged; a save stopped by
   // what stands at the name says what stands there and that nothing was
-  // written.
+  // written. What a save could not keep of the file, or could not read to
+  // tell, has a box of its own.
   void Btn_TransSave_Action();
 
   // True while one of the commands runs (its modal boxes and dialogs spin the

@@ -108,25 +108,34 @@ struct WholeFileResult {
 // whoever may replace entries in the folder and puts a file at the name in
 // that instant loses that name to the saved file. Their file is never
 // written, and stays under any other name it has. Likewise a change in the
-// instant between any other look and the act that follows it, or between a
-// write and the look right after it, is taken for what was there when it
-// was looked at.
+// instant between any other look and the act that follows it is taken for
+// what was there when it was looked at.
 //
 // Replacing. The bytes go to a hidden temporary file in the last name's
 // folder, which takes the owner, group, permissions (set-id bits included)
 // and extended attributes (ACLs and a file capability included) the old
-// file has when each is given, and replaces it only once complete and
-// synced, so a failed write leaves the old file as it was. What the owner
-// changes on the old file after that (during the sync, just before the
-// rename) is looked at once the new file has the name, through the old file
-// still held open, and given to the new one: only what changed there, and
-// only where the new file still has what it was given, as a change made
-// through the name since is the newer; after a change of owner or group the
-// mode and capability are given again. A change that cannot be given (one
-// only root may give, say) leaves the save done, `ungiven` saying why. A
-// write-protected file is refused. Only a regular file is replaced or
-// written: a pipe, a socket or a device at the name is left as it is
-// (NotAFile), a folder fails with EISDIR.
+// file has when each is given (an attribute that goes before it is read is
+// gone, not a failure), and replaces it only once complete and synced, so a
+// failed write leaves the old file as it was. What the owner changes on the
+// old file after that (during the sync, just before the rename) is looked at
+// once the new file has the name, through the old file still held open, and
+// given to the new one: only what changed there, and only where the new
+// file still has what it was given, as a change made through the name since
+// is the newer; after a change of owner or group the mode and capability
+// are given again. A look that fails is made once more before anything is
+// decided. All that can be given is given, then the result says what could
+// not be (`notGiven`), and what could not be read to be compared
+// (`unread`: an attribute the saver may not read once the owner made the
+// file write-only, say); the save is done either way. A failed sync of what
+// was given is `unsynced`. Three limits stand: a change back to exactly what
+// the new file was given, made through the name right after the rename,
+// looks like no change, and the old file's change is given over it; a
+// change made to the replaced file after that look (through a descriptor
+// held on it, or another name it was given meanwhile) reaches only that
+// file; and a change made in the instant between that look and the giving
+// is given over. A write-protected file is refused. Only a regular file is
+// replaced or written: a pipe, a socket or a device at the name is left as
+// it is (NotAFile), a folder fails with EISDIR.
 //
 // In place. The file is rewritten in place instead, its old bytes kept first
 // and written back when the new ones cannot be written whole, where
@@ -138,22 +147,33 @@ struct WholeFileResult {
 // the file part old, part new.
 //
 // What a write takes. Writing a file drops its file capability, whoever
-// writes, and may clear its set-id bits: which ones is the system's own
-// rule, and differs between kernels and namespaces (a writer without
-// CAP_FSETID in the system's first user namespace, root of a namespace of
-// its own among them, loses set-user-id; set-group-id where group members
-// may run the file, and on newer kernels also where the writer is not in
-// the file's group). The writer assumes none of it, and needs no /proc for
-// it: the rewrite in place looks at the file just before and right after
-// each call that writes it, and what went in between, if it was only set-id
-// bits or the capability, is what that call took. It gives back those and
-// nothing else, and only while the file is as the last write left it: a
-// mode or attribute the owner changed while the save ran stays as they left
-// it. What the saver may not give back stays lost: a file capability (that
-// needs root), the set-id bits of a file it does not own, and the
-// set-group-id bit of a file whose group it is not in (the system clears
-// that bit from such a change of mode), so an own 06744 file of another
-// group comes out 04744. The last also keeps such a file from being
+// writes. Its set-id bits are kept by a writer that holds CAP_FSETID in the
+// system's first user namespace (root, as a rule) and cleared for any other
+// writer, root of a namespace of its own among them: set-user-id always,
+// set-group-id where group members may run the file, and on newer kernels
+// also where the writer is not in the file's group. The rewrite in place
+// asks the system which writer it is: its capabilities, and its user
+// namespace through /proc or, without /proc, through a pidfd of its own
+// (Linux 6.11). It looks at the file just before and right after each call
+// that writes it, with nothing else between the look and the call. Where
+// its writes keep set-id bits, any that went meanwhile went by the owner's
+// hand, and none is given back. Otherwise set-id bits that went in between,
+// while owner, group and the rest of the mode stayed, count as that call's;
+// a change of owner or group (which clears set-id bits by itself) or of the
+// rest of the mode, or any change seen between two writes, is the owner's
+// and stands. A capability that went across a write is that write's. It gives back what the writes took
+// and nothing else, and only while the file's owner, group and mode are as
+// the last write left them. Where the system cannot say which writer it is
+// (no /proc and a kernel before 6.11), it gives no set-id bit back: a bit
+// lost is seen, a bit given back that the owner removed would be a way in.
+// One limit stands: an owner who removes, during a write call, a set-id bit
+// that the write clears as well sees it given back, as the two cannot be
+// told apart. What could not be given back is in `notGivenBack`, saved or
+// not: a file capability the saver may not set (that needs root), the
+// set-id bits of a file it does not own or whose writer it cannot tell, and
+// the set-group-id bit of a file whose group it is not in (the system
+// clears that bit from such a change of mode), so an own 06744 file of
+// another group comes out 04744. The last also keeps such a file from being
 // replaced, so even with one name it is rewritten in place.
 //
 // What it needs of the system: Linux, with O_PATH descriptors and
