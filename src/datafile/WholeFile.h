@@ -43,8 +43,8 @@ struct WholeFileResult {
 
   // Parts of a file, as bits.
   enum Part : unsigned {
-    Owner = 1,  // owner or group
-    Mode = 2,   // permissions, set-id bits included
+    Owner = 1,       // owner or group
+    Mode = 2,        // permissions, set-id bits included
     Attributes = 4,  // extended attributes, ACLs and a file capability included
   };
   // Parts of the file at the name that are not, or may not be, as they
@@ -71,9 +71,6 @@ struct WholeFileResult {
   // could not be given back, set-id bits (Mode) or a file capability
   // (Attributes).
   Loss notGivenBack;
-
-  // errno of the first of those; 0 when the file is as its owner left it.
-  int ungiven() const { return notGiven ? notGiven.error : unread ? unread.error : notGivenBack.error; }
 
   explicit operator bool() const { return outcome == Outcome::Saved; }
 };

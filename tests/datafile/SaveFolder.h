@@ -87,7 +87,8 @@ inline std::string Losses(const kzp::WholeFileResult& result) {
   add("not given", result.notGiven);
   add("unread", result.unread);
   add("not given back", result.notGivenBack);
-  if (result.unsynced != 0) all += (all.empty() ? "unsynced (" : "; unsynced (") + std::string(std::strerror(result.unsynced)) + ')';
+  if (result.unsynced != 0)
+    all += (all.empty() ? "unsynced (" : "; unsynced (") + std::string(std::strerror(result.unsynced)) + ')';
   return all;
 }
 

@@ -521,11 +521,15 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
 // saves and whenever they change it. A replaced file takes the mode, group
 // and attributes the old one has when they are given; what the owner changes
 // after that (through the name, so on the old file, during the sync or just
-// before the rename) is given to the new file once it has the name. A
-// rewrite in place (a file with two names) gives back what the write took
-// from the file and nothing else: the set-id bits the saver's write cleared
-// (root's writes clear none) and a file capability (which every write
-// drops), also when the write fails and the old bytes are written back.
+// before the rename) is given to the new file once it has the name, unless
+// a newer change reached the new file; an attribute that comes or goes
+// while the attributes are read is no failure. A rewrite in place (a file
+// with two names) gives back what the write took from the file and nothing
+// else: the set-id bits the saver's write cleared (root's writes clear none,
+// and a change of group clears them by itself) and a file capability (which
+// every write drops), also when the write fails and the old bytes are
+// written back. What cannot be given, or read to be compared, is said, and
+// the rest given.
 TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBack) {
   if (!Root()) GTEST_SKIP() << "other owners' files and file capabilities need root";
   if (!KeepsAttributes()) GTEST_SKIP() << "the file system keeps no user attributes";
@@ -545,13 +549,13 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
     bool twoNames = false;
     mode_t mode = 0;
     bool capability = false;
-    bool acl = false;        // the file has an ACL that lets kOther read and write it
-    const char* at = nullptr;  // the step of that name from the first write on
-    gid_t groupTo = 0;   // the owner gives the file to this group; 0: left alone
-    mode_t changedTo = 0;        // then its new mode; 0: left alone
-    const char* removes = nullptr;     // then takes this attribute away; nullptr: none
-    bool capabilityBack = false;     // then gives it its capability again
-    bool fails = false;              // the write cannot be synced, so the old bytes go back
+    bool acl = false;               // the file has an ACL that lets kOther read and write it
+    const char* at = nullptr;       // the step of that name from the first write on
+    gid_t groupTo = 0;              // the owner gives the file to this group; 0: left alone
+    mode_t changedTo = 0;           // then its new mode; 0: left alone
+    const char* removes = nullptr;  // then takes this attribute away; nullptr: none
+    bool capabilityBack = false;    // then gives it its capability again
+    bool fails = false;             // the write cannot be synced, so the old bytes go back
     mode_t after = 0;
     const char* later = nullptr;  // then, at the first step of that name after it, the owner
     mode_t laterTo = 0;           // changes the mode again, to this
@@ -639,13 +643,13 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       {.what = "the owner's own file with one name made private just before the rename, the sync after failing",
        .saver = kUser, .mode = 0644, .at = kRename, .changedTo = 0600, .after = 0600, .refused = "fsync",
        .refusedWith = EIO, .says = "unsynced (Input/output error)"},
-      // Owner, group and attributes given late, and a newer change on the new file winning.
-      {.what = "a user's file with one name saved by root, given to another owner just before the rename", .saver = 0,
-       .mode = 0644, .at = kRename, .after = 0644, .ownerTo = kOther},
       // A look that fails once is tried again before anything is said.
       {.what = "the owner's own file with one name made private just before the rename, the first look after failing",
        .saver = kUser, .mode = 0644, .at = kRename, .changedTo = 0600, .after = 0600, .refused = "fstat",
        .refusedWith = EIO},
+      // Owner, group and attributes given late, and a newer change on the new file winning.
+      {.what = "a user's file with one name saved by root, given to another owner just before the rename", .saver = 0,
+       .mode = 0644, .at = kRename, .after = 0644, .ownerTo = kOther},
       {.what = "a user's file with one name saved by root, given to another owner just before the rename, then to a "
                "third",
        .saver = 0, .mode = 0644, .at = kRename, .after = 0644, .later = "fstat", .ownerTo = kOther,
@@ -713,7 +717,8 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
         auto set = [&](const char* set) {
           const std::string text = set, name = text.substr(0, text.find('=')), value = text.substr(name.size() + 1);
           char now[64];
-          const ssize_t n = SetAttribute(path, name.c_str(), value) ? ::getxattr(path.c_str(), name.c_str(), now, sizeof now) : -1;
+          const ssize_t n =
+              SetAttribute(path, name.c_str(), value) ? ::getxattr(path.c_str(), name.c_str(), now, sizeof now) : -1;
           return n >= 0 && std::string(now, static_cast<std::size_t>(n)) == value;
         };
         // Gives the file at the name to `uid` and `gid` (-1: left alone); true when it took.
