@@ -353,37 +353,30 @@ struct Attempt {
   WholeFileResult result;
 
   static Attempt Saved() {
-    Attempt saved = Of(Came::Saved);
+    Attempt saved{Came::Saved, {}};
     saved.result.outcome = Outcome::Saved;
     return saved;
   }
   static Attempt Failed(int error, OldFile old) {
-    Attempt failed = Of(Came::Failed);
+    Attempt failed{Came::Failed, {}};
     failed.result.error = error;
     failed.result.old = old;
     return failed;
   }
-  static Attempt Refused() { return Of(Came::Refused); }
-  static Attempt NotAFile() { return Of(Came::NotAFile); }
+  static Attempt Refused() { return {Came::Refused, {}}; }
+  static Attempt NotAFile() { return {Came::NotAFile, {}}; }
   // A step that stopped; Failed takes its reason from errno.
   static Attempt Stopped(Went went, OldFile old) {
     switch (went) {
       case Went::NameChanged:
-        return Of(Came::NameChanged);
+        return {Came::NameChanged, {}};
       case Went::Relink:
-        return Of(Came::Relink);
+        return {Came::Relink, {}};
       case Went::On:
       case Went::Failed:
         break;
     }
     return Failed(errno, old);
-  }
-
- private:
-  static Attempt Of(Came came) {
-    Attempt attempt;
-    attempt.came = came;
-    return attempt;
   }
 };
 
@@ -576,6 +569,7 @@ void GiveLaterChanges(int fd, const Target& t, const OldAttributes& from, const 
   std::vector<std::pair<std::string, const std::vector<char>*>> attributes;
   std::vector<std::string> names;
   const Attributes* const all[] = {&both.old, &given.attributes, &both.now};
+  // Unless both lists were read, no attribute can be compared.
   for (const Attributes* each : all)
     for (const auto& entry : *each)
       if (both.listed && !both.unread.Has(entry.first) &&
