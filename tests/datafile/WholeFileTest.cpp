@@ -364,6 +364,12 @@ TEST_F(WholeFile, AnOrdinaryUserKeepsWhatTheFileIs) {
   if (skipped) GTEST_SKIP() << "the file system keeps no user attributes or ACLs: those cases were not run";
 }
 
+// "name=value" as the name and the value.
+std::pair<std::string, std::string> NameValue(const std::string& text) {
+  const std::size_t equals = text.find('=');
+  return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
 // A file capability that lets a program bind low ports, as the kernel keeps
 // it in security.capability (revision 2).
 std::string Capability() {
@@ -571,6 +577,9 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
     const char* refused = nullptr;  // the first step of that name from the first change on is refused
     int refusedWith = EPERM;
     const char* says = "";  // what the save says it could not keep (Losses)
+    // The refused step is the first of this many steps of its name in a row:
+    // the refusal took effect, and what it refused was made again.
+    std::size_t inARow = 0;
   };
   const Case cases[] = {
       {"the owner's own set-id program", kUser, true, 06755, false, false, kWrite, 0, 0, nullptr, false, false,
@@ -646,7 +655,7 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       // A look that fails once is tried again before anything is said.
       {.what = "the owner's own file with one name made private just before the rename, the first look after failing",
        .saver = kUser, .mode = 0644, .at = kRename, .changedTo = 0600, .after = 0600, .refused = "fstat",
-       .refusedWith = EIO},
+       .refusedWith = EIO, .inARow = 3},
       // Owner, group and attributes given late, and a newer change on the new file winning.
       {.what = "a user's file with one name saved by root, given to another owner just before the rename", .saver = 0,
        .mode = 0644, .at = kRename, .after = 0644, .ownerTo = kOther},
@@ -691,18 +700,17 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       if (c.ownerTo != 0) expected.uid = c.ownerTo;
       if (c.groupTo != 0) expected.gid = c.groupTo;
       if (c.removes) expected.attributes.erase(c.removes);
-      // "name=value"
-      auto attribute = [](const char* set) {
-        const std::string text = set;
-        return std::pair(text.substr(0, text.find('=')), text.substr(text.find('=') + 1));
+      auto put = [&](const char* set) {
+        const auto [name, value] = NameValue(set);
+        expected.attributes[name] = value;
       };
-      if (c.sets) expected.attributes[attribute(c.sets).first] = attribute(c.sets).second;
+      if (c.sets) put(c.sets);
       if (c.laterOwner != 0) expected.uid = c.laterOwner;
       if (c.laterGroup != 0) expected.gid = c.laterGroup;
-      if (c.laterSets) expected.attributes[attribute(c.laterSets).first] = attribute(c.laterSets).second;
+      if (c.laterSets) put(c.laterSets);
       const ino_t inode = Inode(path);
 
-      constexpr int kNotChanged = 246, kNotCome = 245;
+      constexpr int kNotChanged = 246, kNotCome = 245, kNotAgain = 242;
       const int code = InChild([&] {
         if (withoutProc && !kzp::test::LoseProc()) return kNoProcHere;
         struct stat proc {};
@@ -715,7 +723,7 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
         int seen = 0;
         // Sets "name=value" on the file at the name; true when it took.
         auto set = [&](const char* set) {
-          const std::string text = set, name = text.substr(0, text.find('=')), value = text.substr(name.size() + 1);
+          const auto [name, value] = NameValue(set);
           char now[64];
           const ssize_t n =
               SetAttribute(path, name.c_str(), value) ? ::getxattr(path.c_str(), name.c_str(), now, sizeof now) : -1;
@@ -729,7 +737,8 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
                  (gid == static_cast<gid_t>(-1) || now.st_gid == gid);
         };
         constexpr uid_t kSame = static_cast<uid_t>(-1);
-        FileCallSteps steps([&](std::size_t, const std::string& call) {
+        std::size_t refusedAt = 0;
+        FileCallSteps steps([&](std::size_t step, const std::string& call) {
           written = written || call == (c.since ? c.since : kWrite);
           if (changed && c.later && !changedLater && call == c.later) {
             changedLater = true;
@@ -764,6 +773,7 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
           }
           if (changed && c.refused && !refused && call == c.refused) {
             refused = true;
+            refusedAt = step;
             FileCallSteps::Refuse(c.refusedWith);
           }
         });
@@ -774,6 +784,12 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
         if (Losses(saved) != c.says) {
           std::fprintf(stderr, "%s: the save says \"%s\"\n", c.what, Losses(saved).c_str());
           return kSaidOtherwise;
+        }
+        if (c.inARow != 0) {
+          const std::vector<std::string>& made = steps.Steps();
+          std::size_t run = 0;
+          while (refusedAt + run < made.size() && made[refusedAt + run] == c.refused) ++run;
+          if (run != c.inARow) return kNotAgain;
         }
         return Code(saved);
       });
@@ -790,6 +806,11 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       }
       if (code == kSaidOtherwise) {
         ADD_FAILURE() << "the save did not say \"" << c.says << "\" (what it said is above)";
+        continue;
+      }
+      if (code == kNotAgain) {
+        ADD_FAILURE() << "the refused step did not start a run of " << c.inARow
+                      << " such steps: the refusal did not take effect, or what it refused was not made again";
         continue;
       }
       EXPECT_EQ(code, c.fails ? EIO : 0) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
