@@ -45,6 +45,27 @@ constexpr int kMaxLinks = 40;
 // tried before the save gives up on it.
 constexpr int kMaxTries = 40;
 
+// Whether a look that failed with `error` said something of the file: that
+// nothing is at the name, that it has no such attribute or keeps none, that
+// the attribute is larger than the buffer, or that the name is a link. Any
+// other failure (EIO, ESTALE: a failing disk or a network file system)
+// tells nothing.
+bool Answers(int error) {
+  return error == ENOENT || error == ENODATA || error == ENOTSUP || error == ERANGE || error == ELOOP;
+}
+
+// Runs `look()`, a call that reads a file and returns a negative number
+// where it fails (fstat, fstatat, fgetxattr, flistxattr), once more where
+// it failed without saying anything of the file: a look that fails once
+// tells nothing of the file, so nothing is decided on it. Only a failed
+// call costs a second one.
+template <class Call>
+auto Look(Call look) {
+  auto result = look();
+  if (result < 0 && !Answers(errno)) result = look();
+  return result;
+}
+
 // Reads the file from its start to its end; false, with errno set, when it
 // cannot be read whole.
 bool ReadAll(int fd, std::size_t size, std::vector<char>& out) {
@@ -158,7 +179,7 @@ bool Resolve(Chain& chain, Target& target) {
     Fd file(::openat(dir.get(), leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!file && errno != ENOENT) return false;
-    if (file && ::fstat(file.get(), &st) != 0) return false;
+    if (file && Look([&] { return ::fstat(file.get(), &st); }) != 0) return false;
     if (!file || !S_ISLNK(st.st_mode)) {
       target.dir = std::move(dir);
       target.leaf = std::move(leaf);
@@ -171,7 +192,7 @@ bool Resolve(Chain& chain, Target& target) {
       errno = ELOOP;
       return false;
     }
-    if (::fstat(dir.get(), &holder) != 0) return false;
+    if (Look([&] { return ::fstat(dir.get(), &holder); }) != 0) return false;
     if (!MayFollow(holder, st)) {
       errno = EACCES;
       return false;
@@ -198,7 +219,7 @@ enum class AtName { Judged, Link, Changed, Unknown };
 
 AtName Now(const Target& t) {
   struct stat st {};
-  if (::fstatat(t.dir.get(), t.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (Look([&] { return ::fstatat(t.dir.get(), t.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW); }) != 0) {
     if (errno != ENOENT) return AtName::Unknown;
     if (!t.Exists()) return AtName::Judged;
     t.found = Found::Nothing;
@@ -229,14 +250,14 @@ int CreateHidden(int dir, mode_t mode, std::string& name) {
 
 // Calls `read(buffer, size)`, a getxattr or listxattr call, with a buffer
 // that holds all it returns, so that one call reads it whole: never with
-// none, which the system takes as a question of its size. False, with errno
-// set, when it fails.
+// none, which the system takes as a question of its size. Each call is a
+// look. False, with errno set, when it fails.
 template <class Read>
 bool ReadAttribute(Read read, std::vector<char>& out) {
   std::size_t room = 256;
   for (int tries = 0; tries < kMaxTries; ++tries) {
     out.resize(room);
-    const ssize_t n = read(out.data(), out.size());
+    const ssize_t n = Look([&] { return read(out.data(), out.size()); });
     if (n >= 0) {
       out.resize(static_cast<std::size_t>(n));
       return true;
@@ -244,7 +265,7 @@ bool ReadAttribute(Read read, std::vector<char>& out) {
     if (errno != ERANGE) return false;
     // Larger than the buffer: room for what it is now, and more, as it may
     // grow before it is read again.
-    const ssize_t size = read(nullptr, 0);
+    const ssize_t size = Look([&] { return read(nullptr, 0); });
     if (size < 0) return false;
     room = std::max(room * 2, static_cast<std::size_t>(size) + 256);
   }
@@ -328,7 +349,7 @@ Went OpenJudged(const Target& t, int flags, Fd& fd) {
     if (const Went went = Verdict(t, tries, OpenedOther); went != Went::On) return went;
   }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return Went::Failed;
+  if (Look([&] { return ::fstat(fd.get(), &st); }) != 0) return Went::Failed;
   if (!SameFile(st, t.old)) {
     fd = Fd();
     t.found = KindOf(st.st_mode);
@@ -470,14 +491,20 @@ bool GiveAttribute(int fd, const std::string& name, const std::vector<char>* val
   return ::fremovexattr(fd, name.c_str()) == 0 || errno == ENODATA;
 }
 
-// Gives the file `fd` the mode `mode`; EPERM where the system kept a
+// How giving a file something went: given, not given, or made but not seen
+// to have taken, as the look after it failed; errno says why where not
+// given.
+enum class Gave { Yes, No, Untold };
+
+// Gives the file `fd` the mode `mode`; No with EPERM where the system kept a
 // set-group-id bit this user may not give from it.
-bool GiveMode(int fd, mode_t mode) {
+Gave GiveMode(int fd, mode_t mode) {
+  if (::fchmod(fd, mode) != 0) return Gave::No;
   struct stat now {};
-  if (::fchmod(fd, mode) != 0 || ::fstat(fd, &now) != 0) return false;
-  if ((now.st_mode & 07777) == mode) return true;
+  if (Look([&] { return ::fstat(fd, &now); }) != 0) return Gave::Untold;
+  if ((now.st_mode & 07777) == mode) return Gave::Yes;
   errno = EPERM;
-  return false;
+  return Gave::No;
 }
 
 constexpr const char* kCapability = "security.capability";
@@ -498,7 +525,8 @@ struct Given {
 // them cannot be given.
 Went TakeOver(int fd, const Target& t, OldAttributes& from, Given& given) {
   struct stat old {}, now {};
-  if (::fstat(t.file.get(), &old) != 0 || ::fstat(fd, &now) != 0) return Went::Failed;
+  if (Look([&] { return ::fstat(t.file.get(), &old); }) != 0 || Look([&] { return ::fstat(fd, &now); }) != 0)
+    return Went::Failed;
   given.uid = old.st_uid;
   given.gid = old.st_gid;
   if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
@@ -511,16 +539,9 @@ Went TakeOver(int fd, const Target& t, OldAttributes& from, Given& given) {
   for (const auto& [name, value] : given.attributes)
     if (!GiveAttribute(fd, name, &value)) return Went::Failed;
   // Last: a change of owner clears the set-id bits, and so may a write.
-  if (::fstat(t.file.get(), &old) != 0) return Went::Failed;
+  if (Look([&] { return ::fstat(t.file.get(), &old); }) != 0) return Went::Failed;
   given.mode = old.st_mode & 07777;
-  return GiveMode(fd, given.mode) ? Went::On : Went::Failed;
-}
-
-// Runs `look`, which reads a file and says whether it could, once more where
-// it could not: a look that fails once tells nothing of the file.
-template <class Look>
-bool LookTwice(Look look) {
-  return look() || look();
+  return GiveMode(fd, given.mode) == Gave::Yes ? Went::On : Went::Failed;
 }
 
 // The attributes of the file judged and of the new file, to compare them.
@@ -552,7 +573,7 @@ void GiveLaterChanges(int fd, const Target& t, const OldAttributes& from, const 
                       WholeFileResult& saved) {
   using Part = WholeFileResult::Part;
   struct stat old {}, now {};
-  if (!LookTwice([&] { return ::fstat(t.file.get(), &old) == 0 && ::fstat(fd, &now) == 0; })) {
+  if (Look([&] { return ::fstat(t.file.get(), &old); }) != 0 || Look([&] { return ::fstat(fd, &now); }) != 0) {
     saved.unread.Add(Part::Owner | Part::Mode | Part::Attributes, errno);
     return;
   }
@@ -564,7 +585,7 @@ void GiveLaterChanges(int fd, const Target& t, const OldAttributes& from, const 
   // Each attribute as the new file is to have it, where that is not what it
   // has; one that could not be read on either file is left as it is.
   BothAttributes both;
-  if (!LookTwice([&] { return both.Read(from, fd); })) saved.unread.Add(Part::Attributes, errno);
+  if (!both.Read(from, fd)) saved.unread.Add(Part::Attributes, errno);
   auto same = [](const std::vector<char>* a, const std::vector<char>* b) { return a && b ? *a == *b : a == b; };
   std::vector<std::pair<std::string, const std::vector<char>*>> attributes;
   std::vector<std::string> names;
@@ -589,7 +610,13 @@ void GiveLaterChanges(int fd, const Target& t, const OldAttributes& from, const 
   };
   if (owner) give(Part::Owner, ::fchown(fd, old.st_uid, old.st_gid) == 0);
   for (const auto& [name, value] : attributes) give(Part::Attributes, GiveAttribute(fd, name, value));
-  if (mode) give(Part::Mode, GiveMode(fd, *mode));
+  // A mode given but not seen to have taken may not have: that is told.
+  if (mode) {
+    if (const Gave gave = GiveMode(fd, *mode); gave == Gave::Untold)
+      saved.unread.Add(Part::Mode, errno);
+    else
+      give(Part::Mode, gave == Gave::Yes);
+  }
   // What was given is on the disk with the bytes.
   if (::fsync(fd) != 0) saved.unsynced = errno;
 }
@@ -661,7 +688,7 @@ constexpr unsigned long kPidfdGetUserNamespace = _IO(0xFF, 9);
 bool FirstUserNamespace(int fd, bool& first) {
   struct statfs fs {};
   struct stat st {};
-  if (::fstatfs(fd, &fs) != 0 || ::fstat(fd, &st) != 0) return false;
+  if (Look([&] { return ::fstatfs(fd, &fs); }) != 0 || Look([&] { return ::fstat(fd, &st); }) != 0) return false;
   if (fs.f_type != NSFS_MAGIC) {
     errno = ENOENT;
     return false;
@@ -671,8 +698,11 @@ bool FirstUserNamespace(int fd, bool& first) {
 }
 
 // Asks the system whether this process's writes keep set-id bits; `why`
-// takes errno where it cannot tell. The user namespace is asked through
-// /proc, else through a pidfd of the process, so that no /proc is needed.
+// takes errno where it cannot tell. The user namespace is asked of the
+// kernel, through a pidfd of the process. Only where that cannot answer (a
+// kernel before 6.11) is /proc asked: whoever rules the process's mounts
+// can put another namespace's file at its name. Where neither answers,
+// `why` is the pidfd's reason.
 WritesKeepSetId AskWritesKeepSetId(int& why) {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
@@ -680,18 +710,30 @@ WritesKeepSetId AskWritesKeepSetId(int& why) {
     why = errno;
     return WritesKeepSetId::Unknown;
   }
+  // The capability in effect: one only permitted keeps no bit.
   if ((caps[CAP_TO_INDEX(CAP_FSETID)].effective & CAP_TO_MASK(CAP_FSETID)) == 0) return WritesKeepSetId::No;
   bool first = false;
+  const Fd self(static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0)));
+  const Fd own(self ? ::ioctl(self.get(), kPidfdGetUserNamespace, 0) : -1);
+  if (own && FirstUserNamespace(own.get(), first)) return first ? WritesKeepSetId::Yes : WritesKeepSetId::No;
+  why = errno;
   const Fd proc(::open("/proc/self/ns/user", O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (!proc || !FirstUserNamespace(proc.get(), first)) {
-    const Fd self(static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0)));
-    const Fd own(self ? ::ioctl(self.get(), kPidfdGetUserNamespace, 0) : -1);
-    if (!own || !FirstUserNamespace(own.get(), first)) {
-      why = errno;
-      return WritesKeepSetId::Unknown;
-    }
-  }
-  return first ? WritesKeepSetId::Yes : WritesKeepSetId::No;
+  if (proc && FirstUserNamespace(proc.get(), first)) return first ? WritesKeepSetId::Yes : WritesKeepSetId::No;
+  return WritesKeepSetId::Unknown;
+}
+
+// Whether a file has a file capability: it has, it has none, or that
+// could not be read (errno says why).
+enum class Has { Yes, No, Untold };
+
+// Whether the file `fd` has a file capability, read into `value` where
+// there is one to keep.
+Has CapabilityOf(int fd, std::vector<char>* value) {
+  const bool has = value ? ReadAttribute([&](char* b, std::size_t n) { return ::fgetxattr(fd, kCapability, b, n); },
+                                         *value)
+                         : Look([&] { return ::fgetxattr(fd, kCapability, nullptr, 0); }) >= 0;
+  if (has) return Has::Yes;
+  return errno == ENODATA || errno == ENOTSUP ? Has::No : Has::Untold;
 }
 
 // What the writes of a rewrite in place take from the file, as the system
@@ -702,27 +744,42 @@ WritesKeepSetId AskWritesKeepSetId(int& why) {
 // and the rest of the mode stayed, are what that call took, unless the
 // system says this process's writes keep them (then they are the owner's
 // doing). A change seen between two writes is the owner's: it stands, and
-// only what later writes take is given back.
+// only what later writes take is given back. Where a look around a write
+// fails (twice, as every look), what that write took cannot be told: it is
+// not given back, and it is said as such.
 class Taken {
  public:
-  Taken() : keeps_(AskWritesKeepSetId(why_)) {}
+  // `seen`: the file as it was last looked at before the first write.
+  explicit Taken(const struct stat& seen) : keeps_(AskWritesKeepSetId(why_)), seen_(seen.st_mode & 07777) {}
 
   // Runs `write()`, a call that writes the file `fd`, errno kept from it.
   template <class Write>
   auto Around(int fd, Write write) {
+    using Part = WholeFileResult::Part;
     std::vector<char> capability;
-    const bool had = ReadAttribute([&](char* b, std::size_t n) { return ::fgetxattr(fd, kCapability, b, n); },
-                                   capability);
+    const Has had = CapabilityOf(fd, &capability);
+    const int hadError = errno;
     // The look before the write is the last call before it.
     struct stat before {};
-    const bool looked = ::fstat(fd, &before) == 0;
+    const bool looked = Look([&] { return ::fstat(fd, &before); }) == 0;
+    const int beforeError = errno;
+    const mode_t earlier = bits_;
     // Changed since the last write: the owner's doing, which stands.
     if (!looked || !AsLeft(before)) Reset();
-    if (had != capable_) capability_.reset();
+    if (looked) seen_ = before.st_mode & 07777;
+    // A capability there now is the owner's. Where that cannot be read, one
+    // an earlier write took may have come back by the owner's hand.
+    if (had == Has::Yes) capability_.reset();
+    if (had == Has::Untold && capability_) {
+      untold_.Add(Part::Attributes, hadError);
+      capability_.reset();
+    }
     const auto result = write();
     const int error = errno;
     struct stat after {};
-    if (looked && ::fstat(fd, &after) == 0) {
+    const bool lookedAfter = Look([&] { return ::fstat(fd, &after); }) == 0;
+    const int afterError = errno;
+    if (looked && lookedAfter) {
       // A write clears set-id bits and drops a capability, and nothing else;
       // any other change is the owner's, and what they left stands.
       const mode_t cleared = before.st_mode & ~after.st_mode & kSetId;
@@ -732,36 +789,68 @@ class Taken {
       } else {
         bits_ = 0;
       }
-      left_ = {after.st_uid, after.st_gid, after.st_mode & 07777};
-      capable_ = ::fgetxattr(fd, kCapability, nullptr, 0) >= 0;
-      if (had && !capable_) capability_ = std::move(capability);
     } else {
-      Reset();
+      // What this write, or earlier ones, took of the set-id bits cannot be
+      // told: none is given back, and where the file had some, or writes
+      // took some, that is said.
+      const mode_t owed = looked ? bits_ : earlier;
+      if (keeps_ != WritesKeepSetId::Yes && (owed != 0 || (seen_ & kSetId) != 0))
+        untold_.Add(Part::Mode, looked ? afterError : beforeError);
+      bits_ = 0;
     }
+    if (lookedAfter) {
+      left_ = {after.st_uid, after.st_gid, after.st_mode & 07777};
+      seen_ = after.st_mode & 07777;
+    } else {
+      left_.reset();
+    }
+    // A capability that went across the write is the write's, given back
+    // only while the file is as the write left it, which the look after it
+    // tells.
+    const Has has = CapabilityOf(fd, nullptr);
+    const int hasError = errno;
+    if (had == Has::Yes && has == Has::No && lookedAfter)
+      capability_ = std::move(capability);
+    else if (had != Has::No && has != Has::Yes)
+      untold_.Add(Part::Attributes, had == Has::Untold ? hadError : has == Has::Untold ? hasError : afterError);
     errno = error;
     return result;
   }
 
   // Gives back what the writes took, only while the file is as the last
-  // write left it. What could not be given back, where this user may not (a
-  // capability only root may set, a mode only the owner may, a set-group-id
-  // bit only a member of the file's group) or the system cannot say whether
-  // the writes took the bits, is what it returns.
-  WholeFileResult::Loss GiveBack(int fd) const {
+  // write left it, and adds to `result` what could not be: known taken and
+  // not given back (`notGivenBack`: a capability only root may set, a mode
+  // only the owner may, a set-group-id bit only a member of the file's
+  // group), or what may have been taken and could not be told (`unread`: a
+  // look around a write or at the give-back that failed, bits that went
+  // where the system would not say which writer this is).
+  void GiveBack(int fd, WholeFileResult& result) const {
     using Part = WholeFileResult::Part;
-    WholeFileResult::Loss lost;
+    result.unread.Add(untold_);
+    if (!capability_ && bits_ == 0) return;
     struct stat now {};
-    if ((!capability_ && bits_ == 0) || !LookTwice([&] { return ::fstat(fd, &now) == 0; }) || !AsLeft(now))
-      return lost;
-    if (capability_ && ::fgetxattr(fd, kCapability, nullptr, 0) < 0 && errno == ENODATA &&
-        ::fsetxattr(fd, kCapability, capability_->data(), capability_->size(), XATTR_CREATE) != 0)
-      lost.Add(Part::Attributes, errno);
+    if (Look([&] { return ::fstat(fd, &now); }) != 0) {
+      result.unread.Add((capability_ ? Part::Attributes : 0u) | (bits_ != 0 ? Part::Mode : 0u), errno);
+      return;
+    }
+    if (!AsLeft(now)) return;
+    if (capability_) {
+      const Has has = CapabilityOf(fd, nullptr);
+      if (has == Has::Untold)
+        result.unread.Add(Part::Attributes, errno);
+      else if (has == Has::No &&
+               ::fsetxattr(fd, kCapability, capability_->data(), capability_->size(), XATTR_CREATE) != 0)
+        result.notGivenBack.Add(Part::Attributes, errno);
+    }
     // Last, as when replacing.
-    if (bits_ != 0 && keeps_ == WritesKeepSetId::Unknown)
-      lost.Add(Part::Mode, why_);
-    else if (bits_ != 0 && !GiveMode(fd, (now.st_mode & 07777) | bits_))
-      lost.Add(Part::Mode, errno);
-    return lost;
+    if (bits_ == 0) return;
+    if (keeps_ == WritesKeepSetId::Unknown) {
+      result.unread.Add(Part::Mode, why_);
+      return;
+    }
+    const Gave gave = GiveMode(fd, (now.st_mode & 07777) | bits_);
+    if (gave == Gave::Untold) result.unread.Add(Part::Mode, errno);
+    if (gave == Gave::No) result.notGivenBack.Add(Part::Mode, errno);
   }
 
  private:
@@ -776,12 +865,14 @@ class Taken {
 
   int why_ = 0;  // why keeps_ is Unknown
   WritesKeepSetId keeps_;
+  mode_t seen_;  // the mode the file had when last looked at
   // Owner, group and mode as the last write left them, where known.
   std::optional<std::tuple<uid_t, gid_t, mode_t>> left_;
-  mode_t bits_ = 0;       // the set-id bits writes cleared since the owner last changed the file
-  bool capable_ = false;  // the file had a capability after the last write
-  // The one the last write dropped, while the file has none since.
+  mode_t bits_ = 0;  // the set-id bits writes cleared since the owner last changed the file
+  // The capability a write dropped, while the file has none since.
   std::optional<std::vector<char>> capability_;
+  // What writes may have taken, where a look around them could not tell.
+  WholeFileResult::Loss untold_;
 };
 
 // `write()`, watched by `taken` where there is one.
@@ -815,7 +906,7 @@ bool PutBack(int fd, const std::vector<char>& old, std::size_t overwritten, Take
   const std::size_t n = std::min(overwritten, old.size());
   if (WriteAt(fd, old.data(), n, 0, &taken) != n) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return false;
+  if (Look([&] { return ::fstat(fd, &st); }) != 0) return false;
   return static_cast<std::size_t>(st.st_size) == old.size() ||
          taken.Around(fd, [&] { return ::ftruncate(fd, static_cast<off_t>(old.size())); }) == 0;
 }
@@ -832,10 +923,11 @@ Attempt RewriteInPlace(const Target& t, const char* data, std::size_t size) {
     return Attempt::Stopped(opened, OldFile::Unchanged);
   struct stat st {};
   std::vector<char> old;
-  if (::fstat(fd.get(), &st) != 0 || !ReadAll(fd.get(), static_cast<std::size_t>(st.st_size), old))
+  if (Look([&] { return ::fstat(fd.get(), &st); }) != 0 ||
+      !ReadAll(fd.get(), static_cast<std::size_t>(st.st_size), old))
     return Attempt::Failed(errno, OldFile::Unchanged);
 
-  Taken taken;
+  Taken taken(st);
   int error = 0;
   std::size_t overwritten = WriteAt(fd.get(), data, size, 0, &taken);
   if (overwritten != size) error = errno;
@@ -847,16 +939,17 @@ Attempt RewriteInPlace(const Target& t, const char* data, std::size_t size) {
   }
   if (error == 0) {
     Attempt saved = Attempt::Saved();
-    saved.result.notGivenBack = taken.GiveBack(fd.get());
+    saved.result.inPlace = true;
+    taken.GiveBack(fd.get(), saved.result);
     // fsync reports whatever went wrong with the bytes written.
     if (::fsync(fd.get()) == 0) return saved;
     error = errno;
   }
   const bool restored = PutBack(fd.get(), old, overwritten, taken);
-  const WholeFileResult::Loss notGivenBack = taken.GiveBack(fd.get());
-  Attempt failed =
-      Attempt::Failed(error, restored && ::fsync(fd.get()) == 0 ? OldFile::Unchanged : OldFile::NotRestored);
-  failed.result.notGivenBack = notGivenBack;
+  Attempt failed = Attempt::Failed(error, OldFile::NotRestored);
+  failed.result.inPlace = true;
+  taken.GiveBack(fd.get(), failed.result);
+  if (restored && ::fsync(fd.get()) == 0) failed.result.old = OldFile::Unchanged;
   return failed;
 }
 

@@ -57,20 +57,31 @@ struct WholeFileResult {
       if (parts == 0) error = why;
       parts |= part;
     }
+    void Add(const Loss& other) {
+      if (other) Add(other.parts, other.error);
+    }
     explicit operator bool() const { return parts != 0; }
   };
   // Replacing: what the owner changed on the replaced file while it was
   // being replaced and the new one could not be given. The new bytes are at
   // the name.
   Loss notGiven;
-  // Replacing: what of the replaced file or the new one could not be read
-  // after the rename to see whether the owner changed it meanwhile, so such
-  // a change may not be on the new file. The new bytes are at the name.
+  // What could not be told, so may not be as it should. Replacing: what of
+  // the replaced file or the new one could not be read after the rename to
+  // see whether the owner changed it meanwhile, so such a change may not be
+  // on the new file (the new bytes are at the name). Rewriting in place,
+  // saved or not: what its writes may have taken from the file, set-id bits
+  // (Mode) or a file capability (Attributes), where a look around a write or
+  // at the giving back failed, or where the system would not say whether
+  // its writes keep set-id bits; none of it was given back, or, where only
+  // the look after giving failed, it may not have been.
   Loss unread;
   // Rewriting in place, saved or not: what its writes took from the file and
   // could not be given back, set-id bits (Mode) or a file capability
   // (Attributes).
   Loss notGivenBack;
+  // The file was rewritten in place (saved or not), not replaced.
+  bool inPlace = false;
 
   explicit operator bool() const { return outcome == Outcome::Saved; }
 };
@@ -100,6 +111,15 @@ struct WholeFileResult {
 // ends the save with NameChanged (Changing), any other with that reason. A
 // name that keeps turning into a link ends NameChanged (Changing) too.
 //
+// Looks. A look the save decides on (fstat, fstatat, fgetxattr, flistxattr,
+// and the look that checks a mode it gave) that fails without saying
+// something of the file (ENOENT, ENODATA, ENOTSUP, ERANGE and ELOOP say
+// something) is made once more before anything is decided, as a failing
+// disk or a network file system (EIO, ESTALE) may fail one call and answer
+// the next: a look that fails once changes nothing a save does. Only one
+// that fails again is taken as it is, as below. A look costs a second call
+// only where the first failed.
+//
 // The instant before the rename. The name is looked at just before the new
 // file is renamed over it, and no call can look and rename in one step:
 // whoever may replace entries in the folder and puts a file at the name in
@@ -119,18 +139,19 @@ struct WholeFileResult {
 // given to the new one: only what changed there, and only where the new
 // file still has what it was given, as a change made through the name since
 // is the newer; after a change of owner or group the mode and capability
-// are given again. A look that fails is made once more before anything is
-// decided. All that can be given is given, then the result says what could
-// not be (`notGiven`), and what could not be read to be compared
+// are given again. All that can be given is given, then the result says
+// what could not be (`notGiven`), and what could not be read to be compared
 // (`unread`: an attribute the saver may not read once the owner made the
-// file write-only, say); the save is done either way. A failed sync of what
+// file write-only, say, or a look that failed twice, the one that checks a
+// mode given included); the save is done either way. A failed sync of what
 // was given is `unsynced`. Three limits stand: a change back to exactly what
 // the new file was given, made through the name right after the rename,
 // looks like no change, and the old file's change is given over it; a
 // change made to the replaced file after that look (through a descriptor
 // held on it, or another name it was given meanwhile) reaches only that
-// file; and a change made in the instant between that look and the giving
-// is given over. A write-protected file is refused. Only a regular file is
+// file; and a change made between that look and the giving, a span that
+// takes in reading every attribute of both files, is given over. A
+// write-protected file is refused. Only a regular file is
 // replaced or written: a pipe, a socket or a device at the name is left as
 // it is (NotAFile), a folder fails with EISDIR.
 //
@@ -138,40 +159,57 @@ struct WholeFileResult {
 // and written back when the new ones cannot be written whole, where
 // replacing it would lose what it is or cannot be done: it has other names
 // (hard links), its owner, group, mode or an attribute cannot be given to
-// another file, the folder refuses the temporary file, or the name cannot be
-// renamed over (a file mounted on it). Such a save is all or nothing only as
+// another file or a look made to give them failed twice, the folder refuses
+// the temporary file, or the name cannot be renamed over (a file mounted on
+// it). A look that fails once never turns a replace into this. Such a save is all or nothing only as
 // far as the old bytes can be written back: a power cut during it can leave
 // the file part old, part new.
 //
 // What a write takes. Writing a file drops its file capability, whoever
-// writes. Its set-id bits are kept by a writer that holds CAP_FSETID in the
-// system's first user namespace (root, as a rule) and cleared for any other
-// writer, root of a namespace of its own among them: set-user-id always,
-// set-group-id where group members may run the file, and on newer kernels
-// also where the writer is not in the file's group. The rewrite in place
-// asks the system which writer it is: its capabilities, and its user
-// namespace through /proc or, without /proc, through a pidfd of its own
-// (Linux 6.11). It looks at the file just before and right after each call
-// that writes it, with nothing else between the look and the call. Where
-// its writes keep set-id bits, any that went meanwhile went by the owner's
-// hand, and none is given back. Otherwise set-id bits that went in between,
-// while owner, group and the rest of the mode stayed, count as that call's;
-// a change of owner or group (which clears set-id bits by itself) or of the
-// rest of the mode, or any change seen between two writes, is the owner's
-// and stands. A capability that went across a write is that write's. It gives back what the writes took
-// and nothing else, and only while the file's owner, group and mode are as
-// the last write left them. Where the system cannot say which writer it is
-// (no /proc and a kernel before 6.11), it gives no set-id bit back: a bit
-// lost is seen, a bit given back that the owner removed would be a way in.
-// One limit stands: an owner who removes, during a write call, a set-id bit
-// that the write clears as well sees it given back, as the two cannot be
-// told apart. What could not be given back is in `notGivenBack`, saved or
-// not: a file capability the saver may not set (that needs root), the
-// set-id bits of a file it does not own or whose writer it cannot tell, and
-// the set-group-id bit of a file whose group it is not in (the system
-// clears that bit from such a change of mode), so an own 06744 file of
-// another group comes out 04744. The last also keeps such a file from being
-// replaced, so even with one name it is rewritten in place.
+// writes. Its set-id bits are kept by a writer that holds CAP_FSETID in
+// effect (permitted alone is not enough) in the system's first user
+// namespace (root, as a rule) and cleared for any other writer, root of a
+// namespace of its own among them: set-user-id always, set-group-id where
+// group members may run the file, and on newer kernels also where the
+// writer is not in the file's group. The rewrite in place asks the system
+// which writer it is: its capabilities, and its user namespace through a
+// pidfd of its own (Linux 6.11), the kernel's own answer; only where that
+// cannot answer is /proc asked, whose files whoever rules the saver's
+// mounts may cover with another namespace's. Around each call that writes
+// the file it reads the file's capability, then looks at the file, the
+// last call before the write, and right after the write looks at the file
+// again, then reads the capability. Where its writes keep set-id bits, any
+// that went meanwhile went by the owner's hand, and none is given back.
+// Otherwise set-id bits that went between the two looks, while owner,
+// group and the rest of the mode stayed, count as that call's; a change of
+// owner or group (which clears set-id bits by itself) or of the rest of
+// the mode, or any change seen between two writes, is the owner's and
+// stands. A capability that went between its two reads is that write's. It
+// gives back what the writes took and nothing else, and only while the
+// file's owner, group and mode are as the last write left them, which
+// needs the look after that write. Where the system cannot say which
+// writer it is (no pidfd to ask, and no /proc), it gives no set-id bit
+// back: a bit lost is seen, a bit given back that the owner removed would
+// be a way in. One limit stands: an owner who removes a set-id bit that a
+// write clears as well, at any time from that write until the bits are
+// given back, sees it given back, as the two cannot be told apart (once
+// the write cleared it, the removal changes nothing that can be seen).
+// What is known taken and could not be given back is in `notGivenBack`,
+// saved or not: a file capability the saver may not set (that needs root),
+// the set-id bits of a file it does not own, and the set-group-id bit of a
+// file whose group it is not in (the system clears that bit from such a
+// change of mode), so an own 06744 file of another group comes out 04744.
+// The last also keeps such a file from being replaced, so even with one
+// name it is rewritten in place. What may have been taken and could not be
+// told is in `unread`, saved or not, and is not given back: set-id bits
+// where a look around a write failed twice (for a writer whose writes clear
+// them, and a file that had some when last looked at, or whose bits writes
+// took before), or where the system would not say which writer it is (with
+// the pidfd's reason); a capability where its read before a write failed
+// twice and none was seen after, or where the file had one and the read or
+// the look after the write failed twice; and what the give-back could not
+// look at, or could not see take, after it gave it. Such a save has
+// `inPlace` set.
 //
 // What it needs of the system: Linux, with O_PATH descriptors and
 // fstatat/openat on them. The write check is faccessat2 (Linux 5.8) where

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,13 @@ std::pair<std::string, std::string> NameValue(const std::string& text) {
   return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
+// A step as a row names it, "name" or "name#n" (the nth step of that name):
+// the name and n.
+std::pair<std::string, int> StepNamed(const char* text) {
+  const std::string name = std::string(text).substr(0, std::string(text).find('#'));
+  return {name, name.size() < std::strlen(text) ? std::atoi(text + name.size() + 1) : 1};
+}
+
 // A file capability that lets a program bind low ports, as the kernel keeps
 // it in security.capability (revision 2).
 std::string Capability() {
@@ -385,11 +393,13 @@ std::string Capability() {
 // kNoNamespaceHere where no user namespace could be had, kNoRootThere where
 // the saver was not root in it, kNoFilterHere where no call could be refused,
 // kSaidOtherwise where the save did not say it could not keep just `says`
-// (Losses), having printed what it said.
+// (Losses), having printed what it said. When `fsetidIdle`, the saver holds
+// CAP_FSETID permitted but not in effect (kStillInEffect where it could not
+// be taken out of effect).
 constexpr int kNoProcHere = 251, kProcStayed = 253, kNoNamespaceHere = 248, kNoRootThere = 247,
-              kNoFilterHere = 243, kSaidOtherwise = 244;
+              kNoFilterHere = 243, kSaidOtherwise = 244, kStillInEffect = 241;
 int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path, bool ownNamespace = false,
-           bool blind = false, const std::string& says = {}) {
+           bool blind = false, const std::string& says = {}, bool fsetidIdle = false) {
   return InChild([&] {
     // Root of its own namespace, with every capability there.
     auto rootThere = [] {
@@ -410,6 +420,16 @@ int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path, bool
     if (!ownNamespace && uid != 0 && !BecomeUser(uid, gid)) return 252;
     if (ownNamespace && !rootThere()) return kNoRootThere;
     if (blind && !RefuseCall(SYS_pidfd_open, ENOSYS)) return kNoFilterHere;
+    std::optional<CapabilitiesOutOfEffect> idle;
+    if (fsetidIdle) {
+      idle.emplace(std::initializer_list<int>{CAP_FSETID});
+      __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+      __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
+      const unsigned bit = CAP_TO_MASK(CAP_FSETID);
+      if (::syscall(SYS_capget, &header, caps) != 0 || (caps[CAP_TO_INDEX(CAP_FSETID)].effective & bit) != 0 ||
+          (caps[CAP_TO_INDEX(CAP_FSETID)].permitted & bit) == 0)
+        return kStillInEffect;
+    }
     ::umask(022);
     const kzp::WholeFileResult saved = Save(path);
     if (Losses(saved) != says) {
@@ -425,9 +445,10 @@ int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path, bool
 // file with one name is replaced, a write-only one too; a file with two
 // names is written in place and given back what the write took from it, as
 // the system took it: root of a user namespace of its own writes as an
-// ordinary user does, though it holds every capability there; and a user
-// outside the file's group loses its set-group-id bit, which it may not
-// give back either.
+// ordinary user does, though it holds every capability there, and so does
+// root with CAP_FSETID permitted but not in effect; and a user outside the
+// file's group loses its set-group-id bit, which it may not give back
+// either.
 TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
   if (!Root()) GTEST_SKIP() << "other owners' files and file capabilities need root";
   const bool attributes = KeepsAttributes();
@@ -446,6 +467,7 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
     // nothing tells it, and the save ends as `after` and `says` have it; with
     // /proc, that tells it, and the file is kept and nothing said.
     bool blind = false;
+    bool fsetidIdle = false;  // the saver holds CAP_FSETID permitted but not in effect
   };
   const Case cases[] = {
       {"a user's own write-only file", kUser, kUserGroup, 0200, false, {}},
@@ -461,11 +483,15 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
        kUserGroup, 04755, true, {}, true},
       {"a user's own set-id program of a group it is not in, with two names", kUser, kUserGroup, 06744, true, {},
        false, kShared, 04744, "not given back: mode (Operation not permitted)"},
-      // Whether its writes keep set-id bits cannot be told: what they took is
-      // not given back, and the save says so.
+      // Whether its writes keep set-id bits cannot be told: what went is not
+      // given back, and the save says it could not tell.
       {"a user's own set-user-id program with two names, saved as root of its own user namespace that nothing "
        "tells it is",
-       kUser, kUserGroup, 04755, true, {}, true, 0, 0755, "not given back: mode (Function not implemented)", true},
+       kUser, kUserGroup, 04755, true, {}, true, 0, 0755, "unread: mode (Function not implemented)", true},
+      // Only a capability in effect keeps the bits: this root's writes clear
+      // them, and it gives them back.
+      {.what = "root's own set-user-id program with two names, saved with CAP_FSETID permitted but not in effect",
+       .uid = 0, .gid = 0, .mode = 04755, .twoNames = true, .attributes = {}, .fsetidIdle = true},
   };
   bool skipped = false;
   for (const bool withoutProc : {false, true}) {
@@ -491,17 +517,19 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
       if (c.after != 0 && !told) expected.mode = c.after;
       const ino_t inode = Inode(path);
 
-      const int code = SaveIn(withoutProc, c.uid, c.gid, path, c.ownNamespace, c.blind, told ? "" : c.says);
+      const int code =
+          SaveIn(withoutProc, c.uid, c.gid, path, c.ownNamespace, c.blind, told ? "" : c.says, c.fsetidIdle);
       // What cannot be had here skips this row alone.
       if (code == kNoProcHere || code == kNoNamespaceHere || code == kNoFilterHere) {
         skipped = true;
         continue;
       }
-      if (code == kProcStayed || code == kNoRootThere || code == kSaidOtherwise) {
-        ADD_FAILURE() << (code == kProcStayed    ? "/proc was still there: nothing was tested without it"
-                          : code == kNoRootThere ? "the saver was not root of its own namespace"
-                                                 : "the save did not say \"" + std::string(c.says) +
-                                                       "\" (what it said is above)");
+      if (code == kProcStayed || code == kNoRootThere || code == kSaidOtherwise || code == kStillInEffect) {
+        ADD_FAILURE() << (code == kProcStayed      ? "/proc was still there: nothing was tested without it"
+                          : code == kNoRootThere   ? "the saver was not root of its own namespace"
+                          : code == kStillInEffect ? "CAP_FSETID could not be taken out of effect, or was not permitted"
+                                                   : "the save did not say \"" + std::string(c.says) +
+                                                         "\" (what it said is above)");
         continue;
       }
       EXPECT_EQ(code, 0) << (code > 0 && code < 200 ? std::strerror(code) : "the child did not save");
@@ -535,7 +563,8 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
 // and a change of group clears them by itself) and a file capability (which
 // every write drops), also when the write fails and the old bytes are
 // written back. What cannot be given, or read to be compared, is said, and
-// the rest given.
+// the rest given. A look that fails once is made again and changes nothing;
+// one that fails twice is said as could not be told, never as known lost.
 TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBack) {
   if (!Root()) GTEST_SKIP() << "other owners' files and file capabilities need root";
   if (!KeepsAttributes()) GTEST_SKIP() << "the file system keeps no user attributes";
@@ -550,7 +579,7 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
   constexpr const char* kSync = "fsync";
   constexpr const char* kRename = "renameat edit.qvd";
   struct Case {
-    const char* what = nullptr;
+    std::string what;
     uid_t saver = 0;  // the owner is kUser, or root for a file with a capability
     bool twoNames = false;
     mode_t mode = 0;
@@ -574,14 +603,23 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
     uid_t laterOwner = 0;
     gid_t laterGroup = 0;
     const char* laterSets = nullptr;
-    const char* refused = nullptr;  // the first step of that name from the first change on is refused
+    // The first step of that name from the first change on is refused, or,
+    // as "name#n", the nth; and the `refusals` - 1 steps right after it,
+    // where they are steps of that name (the refused call made again).
+    const char* refused = nullptr;
     int refusedWith = EPERM;
     const char* says = "";  // what the save says it could not keep (Losses)
     // The refused step is the first of this many steps of its name in a row:
     // the refusal took effect, and what it refused was made again.
     std::size_t inARow = 0;
+    std::size_t refusals = 1;
+    bool refusesAt = false;      // the step `at` is the first one refused
+    const char* goes = nullptr;  // this attribute is gone after the save
+    // /proc/self/ns/user shows another user namespace's file (there is no
+    // such row without /proc).
+    bool foreignNamespace = false;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"the owner's own set-id program", kUser, true, 06755, false, false, kWrite, 0, 0, nullptr, false, false,
        06755},
       {"the owner's own set-id program, the write failing", kUser, true, 06755, false, false, kWrite, 0, 0, nullptr,
@@ -625,6 +663,11 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       // Root's writes clear no set-id bit: what went was the owner's.
       {.what = "a user's set-user-id program with two names saved by root, that bit cleared during the write",
        .saver = 0, .twoNames = true, .mode = 04755, .at = kWrite, .changedTo = 0755, .after = 0755},
+      // Root's writes are told by the kernel, not by a file put at /proc's name.
+      {.what = "a user's set-user-id program with two names saved by root, that bit cleared during the write, "
+               "another user namespace's file at /proc/self/ns/user",
+       .saver = 0, .twoNames = true, .mode = 04755, .at = kWrite, .changedTo = 0755, .after = 0755,
+       .foreignNamespace = true},
       {.what = "a user's set-group-id program with two names saved by root, given to another group during the write",
        .saver = 0, .twoNames = true, .mode = 02755, .at = kWrite, .groupTo = kShared, .after = 0755},
       // A change of group clears set-group-id by itself.
@@ -670,12 +713,101 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       {.what = "the owner's own file with one name, its note changed just before the rename, then changed again",
        .saver = kUser, .mode = 0644, .at = kRename, .after = 0644, .later = "fstat", .sets = "user.note=changed",
        .laterSets = "user.note=newer"},
+      // The mode given after the rename, the look that checks it failing.
+      {.what = "the owner's own file with one name made private just before the rename, the check of the mode given "
+               "after failing once",
+       .saver = kUser, .mode = 0644, .at = kRename, .changedTo = 0600, .after = 0600, .refused = "fstat#3",
+       .refusedWith = EIO, .inARow = 2},
+      {.what = "the owner's own file with one name made private just before the rename, the check of the mode given "
+               "after failing twice",
+       .saver = kUser, .mode = 0644, .at = kRename, .changedTo = 0600, .after = 0600, .refused = "fstat#3",
+       .refusedWith = EIO, .says = "unread: mode (Input/output error)", .inARow = 2, .refusals = 2},
   };
+  // Each look a rewrite in place makes around its write and at the giving
+  // back, refused once: made again, so nothing is lost or said. Refused twice
+  // in a row: what the write took is kept where it can still be told, and
+  // said as could not be told where not, never as known lost. From `since`
+  // on, the look is the step `at` ("name#n": the nth).
+  struct AroundTheWrite {
+    const char* look;
+    const char* since;  // nullptr: the first write
+    const char* at;
+    mode_t twiceMode;  // the mode after it was refused twice
+    bool twiceGoes;    // the capability is gone after it was refused twice
+    const char* twiceSays;
+  };
+  constexpr const char* kMayMode = "unread: mode (Input/output error)";
+  constexpr const char* kMayCapability = "unread: attributes (Input/output error)";
+  // The capability is read first, then the file looked at (the first look
+  // of the file after that read) just before the write.
+  const AroundTheWrite setIdProgram[] = {
+      {"the capability before the write", "pread", "fgetxattr", 06755, false, kMayCapability},
+      {"the file before the write", "fgetxattr", "fstat", 0755, false, kMayMode},
+      {"the file after the write", nullptr, "fstat", 0755, false, kMayMode},
+      {"the capability after the write", nullptr, "fgetxattr", 06755, false, ""},
+      {"the file before giving back", nullptr, "fstat#2", 0755, false, kMayMode},
+      {"the mode given back", nullptr, "fstat#3", 06755, false, kMayMode},
+  };
+  const AroundTheWrite capableProgram[] = {
+      {"the capability before the write", "pread", "fgetxattr", 0755, true, kMayCapability},
+      // Root's writes take no set-id bit, and the capability is told by its
+      // own reads.
+      {"the file before the write", "fgetxattr", "fstat", 0755, false, ""},
+      {"the file after the write", nullptr, "fstat", 0755, true, kMayCapability},
+      {"the capability after the write", nullptr, "fgetxattr", 0755, true, kMayCapability},
+      {"the file before giving back", nullptr, "fstat#2", 0755, true, kMayCapability},
+      {"the capability before giving it back", nullptr, "fgetxattr#2", 0755, true, kMayCapability},
+  };
+  for (const auto& [rows, program] : {std::pair{std::span(setIdProgram), "the owner's own set-id program"},
+                                      std::pair{std::span(capableProgram), "root's program with a capability"}}) {
+    const bool capable = program[0] == 'r';
+    for (const AroundTheWrite& r : rows) {
+      for (const std::size_t refusals : {1, 2}) {
+        Case c{.what = std::string(program) + " with two names, " + r.look + " refused " +
+                       (refusals == 1 ? "once" : "twice"),
+               .saver = capable ? 0u : kUser, .twoNames = true, .mode = capable ? 0755u : 06755u,
+               .capability = capable, .at = r.at, .refusedWith = EIO, .inARow = 2, .refusals = refusals,
+               .refusesAt = true};
+        c.since = r.since;
+        c.after = refusals == 1 ? c.mode : r.twiceMode;
+        if (refusals == 2) {
+          c.says = r.twiceSays;
+          if (r.twiceGoes) c.goes = "security.capability";
+        }
+        cases.push_back(c);
+      }
+    }
+  }
+  // Each look a one-name save makes before the rename, refused once: made
+  // again, so the file is replaced all the same, with all it was.
+  const std::pair<const char*, const char*> beforeTheRename[] = {
+      {"the old file", "fstat"},
+      {"the new file", "fstat#2"},
+      {"the old file opened for its attributes", "fstat#3"},
+      {"the old file's attribute list", "flistxattr"},
+      {"the old file's note", "fgetxattr"},
+      {"the new file's attribute list", "flistxattr#2"},
+      {"the old file's mode", "fstat#4"},
+      {"the new file's mode once given", "fstat#5"},
+      {"the name just before the rename", "fstatat edit.qvd"},
+  };
+  for (const uid_t saver : {kUser, 0u}) {
+    for (const auto& [look, at] : beforeTheRename) {
+      // The old file's look is followed by the new one's.
+      cases.push_back({.what = std::string(saver == 0 ? "a user's file with one name saved by root, "
+                                                      : "the owner's own file with one name, ") +
+                               look + " refused once",
+                       .saver = saver, .mode = 0644, .at = at, .after = 0644, .refusedWith = EIO,
+                       .inARow = std::string(at) == "fstat" ? 3u : 2u, .refusesAt = true});
+    }
+  }
   bool skipped = false;
   for (const bool withoutProc : {false, true}) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
-      SCOPED_TRACE(std::string(c.what) + (withoutProc ? ", without /proc" : ", with /proc"));
+      SCOPED_TRACE(c.what + (withoutProc ? ", without /proc" : ", with /proc"));
+      // There is no /proc to put another namespace's file on.
+      if (c.foreignNamespace && withoutProc) continue;
       const uid_t owner = c.capability ? 0 : kUser;
       const gid_t group = c.capability ? 0 : kUserGroup;
       const std::string folder = Folder(Named(withoutProc ? "noproc" : "proc", i), 0755, owner, group);
@@ -700,6 +832,7 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       if (c.ownerTo != 0) expected.uid = c.ownerTo;
       if (c.groupTo != 0) expected.gid = c.groupTo;
       if (c.removes) expected.attributes.erase(c.removes);
+      if (c.goes) expected.attributes.erase(c.goes);
       auto put = [&](const char* set) {
         const auto [name, value] = NameValue(set);
         expected.attributes[name] = value;
@@ -715,12 +848,14 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
         if (withoutProc && !kzp::test::LoseProc()) return kNoProcHere;
         struct stat proc {};
         if (withoutProc && ::stat("/proc/self/fd", &proc) == 0) return kProcStayed;
+        if (c.foreignNamespace && !ShowAnotherUserNamespace()) return kNoNamespaceHere;
         if (c.saver != 0 && !BecomeUser(c.saver, kUserGroup, {kShared})) return 252;
-        const std::string at = std::string(c.at).substr(0, std::string(c.at).find('#'));
-        const int nth = at.size() < std::strlen(c.at) ? std::atoi(c.at + at.size() + 1) : 1;
-        bool written = false, changed = false, changedLater = false, truncated = false, synced = false,
-             refused = false;
-        int seen = 0;
+        const auto [at, nth] = StepNamed(c.at);
+        const bool refusing = c.refused || c.refusesAt;
+        const auto [refusedCall, refusedNth] = c.refusesAt ? std::pair(at, 1) : StepNamed(c.refused ? c.refused : "");
+        bool written = false, changed = false, changedLater = false, truncated = false, synced = false;
+        int seen = 0, refusedSeen = 0;
+        std::size_t refusals = 0;
         // Sets "name=value" on the file at the name; true when it took.
         auto set = [&](const char* set) {
           const auto [name, value] = NameValue(set);
@@ -771,36 +906,39 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
             synced = true;
             FileCallSteps::Refuse(EIO);
           }
-          if (changed && c.refused && !refused && call == c.refused) {
-            refused = true;
-            refusedAt = step;
+          // The first refusal where the row says, the others right after it.
+          if (changed && refusing && call == refusedCall &&
+              (refusals == 0 ? ++refusedSeen == refusedNth : refusals < c.refusals && step == refusedAt + refusals)) {
+            if (refusals == 0) refusedAt = step;
+            ++refusals;
             FileCallSteps::Refuse(c.refusedWith);
           }
         });
         const kzp::WholeFileResult saved = Save(path);
         if (!changed || changedLater != (c.later != nullptr) || (c.longer && !truncated) || synced != c.fails ||
-            refused != (c.refused != nullptr))
+            refusals != (refusing ? c.refusals : 0))
           return kNotCome;
         if (Losses(saved) != c.says) {
-          std::fprintf(stderr, "%s: the save says \"%s\"\n", c.what, Losses(saved).c_str());
+          std::fprintf(stderr, "%s: the save says \"%s\"\n", c.what.c_str(), Losses(saved).c_str());
           return kSaidOtherwise;
         }
         if (c.inARow != 0) {
           const std::vector<std::string>& made = steps.Steps();
           std::size_t run = 0;
-          while (refusedAt + run < made.size() && made[refusedAt + run] == c.refused) ++run;
+          while (refusedAt + run < made.size() && made[refusedAt + run] == refusedCall) ++run;
           if (run != c.inARow) return kNotAgain;
         }
         return Code(saved);
       });
-      if (code == kNoProcHere) {
+      if (code == kNoProcHere || code == kNoNamespaceHere) {
         skipped = true;
         continue;
       }
       // A row whose set-up did not take effect fails alone; the next rows run.
       if (code == kNotChanged || code == kNotCome || code == kProcStayed) {
         ADD_FAILURE() << (code == kNotChanged ? "the owner's change could not be made"
-                          : code == kNotCome  ? "the save did not come to the steps it was to be changed or failed at"
+                          : code == kNotCome
+                              ? "the save did not come to the steps it was to be changed, failed or refused at"
                                               : "/proc was still there: nothing was tested without it");
         continue;
       }
@@ -821,7 +959,9 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
                                                 : std::vector<std::string>{"edit.qvd"});
     }
   }
-  if (skipped) GTEST_SKIP() << "/proc cannot be taken away here: the rows without it were not run";
+  if (skipped)
+    GTEST_SKIP() << "/proc cannot be taken away here, or another namespace's file cannot be put at its name: those "
+                    "rows were not run";
 }
 
 // Something stands at the name only for a moment, between a step that works

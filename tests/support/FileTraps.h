@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -88,13 +90,13 @@ inline bool MakeSocket(const std::string& path) {
   return bound;
 }
 
-// Makes permission bits bind the calling thread although it runs as root:
-// drops the capabilities that override them from its effective set while the
-// object lives. Active() is false when they could not be dropped; the bits
-// then bind only an ordinary user.
-class PermissionBitsBind {
+// Takes capabilities out of effect for the calling thread while the object
+// lives; they stay permitted, so it may take them back. Active() is false
+// when they could not be taken out; an ordinary user holds none, so for it
+// they are out.
+class CapabilitiesOutOfEffect {
  public:
-  PermissionBitsBind() {
+  explicit CapabilitiesOutOfEffect(std::initializer_list<int> caps) {
     if (::geteuid() != 0) {
       active_ = true;
       return;
@@ -103,15 +105,14 @@ class PermissionBitsBind {
     header_.pid = 0;
     if (::syscall(SYS_capget, &header_, saved_) != 0) return;
     __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-      lowered[cap / 32].effective &= ~(1u << (cap % 32));
+    for (int cap : caps) lowered[cap / 32].effective &= ~(1u << (cap % 32));
     dropped_ = active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
   }
-  ~PermissionBitsBind() {
+  ~CapabilitiesOutOfEffect() {
     if (dropped_) ::syscall(SYS_capset, &header_, saved_);
   }
-  PermissionBitsBind(const PermissionBitsBind&) = delete;
-  PermissionBitsBind& operator=(const PermissionBitsBind&) = delete;
+  CapabilitiesOutOfEffect(const CapabilitiesOutOfEffect&) = delete;
+  CapabilitiesOutOfEffect& operator=(const CapabilitiesOutOfEffect&) = delete;
 
   bool Active() const { return active_; }
 
@@ -120,6 +121,15 @@ class PermissionBitsBind {
   __user_cap_data_struct saved_[2]{};
   bool active_ = false;
   bool dropped_ = false;
+};
+
+// Makes permission bits bind the calling thread although it runs as root:
+// takes the capabilities that override them out of effect while the object
+// lives. Active() is false when they could not be; the bits then bind only
+// an ordinary user.
+class PermissionBitsBind : public CapabilitiesOutOfEffect {
+ public:
+  PermissionBitsBind() : CapabilitiesOutOfEffect({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {}
 };
 
 // Mounts seen only by the calling thread: it enters a mount namespace of its
@@ -183,6 +193,44 @@ inline bool LoseProc() {
   return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          (::umount2("/proc", MNT_DETACH) == 0 ||
           ::mount("none", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=4k") == 0);
+}
+
+// Puts another user namespace's file at /proc/self/ns/user, in a mount
+// namespace of this process's own, as whoever rules its mounts can: /proc
+// then names a namespace this process is not in. For a child process of a
+// test. False where that cannot be done, or /proc does not show it after.
+inline bool ShowAnotherUserNamespace() {
+  // A child makes the namespace and holds it until its file is open here.
+  int made[2], done[2];
+  if (::pipe(made) != 0 || ::pipe(done) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    // It holds on until the other end of `done` is closed.
+    ::close(done[1]);
+    char c = ::unshare(CLONE_NEWUSER) == 0 ? 'y' : 'n';
+    if (::write(made[1], &c, 1) != 1 || ::read(done[0], &c, 1) < 0) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(made[1]);
+  ::close(done[0]);
+  char c = 'n';
+  int other = -1;
+  if (::read(made[0], &c, 1) == 1 && c == 'y')
+    other = ::open(("/proc/" + std::to_string(child) + "/ns/user").c_str(), O_RDONLY | O_CLOEXEC);
+  ::close(made[0]);
+  ::close(done[1]);
+  ::waitpid(child, nullptr, 0);
+  if (other < 0) return false;
+  struct stat wanted {}, shown {};
+  // Mounted on the name itself, not on what it leads to.
+  const int tree = static_cast<int>(
+      ::syscall(SYS_open_tree, other, "", OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC | AT_EMPTY_PATH));
+  const bool put = tree >= 0 && ::unshare(CLONE_NEWNS) == 0 &&
+                   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   ::syscall(SYS_move_mount, tree, "", AT_FDCWD, "/proc/self/ns/user", MOVE_MOUNT_F_EMPTY_PATH) == 0;
+  return put && ::fstat(other, &wanted) == 0 && ::stat("/proc/self/ns/user", &shown) == 0 &&
+         shown.st_ino == wanted.st_ino && shown.st_dev == wanted.st_dev;
 }
 
 }  // namespace kzp::test
