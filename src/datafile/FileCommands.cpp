@@ -61,15 +61,26 @@ QString SavedUnreadText(unsigned parts) {
       .arg(PartsText(parts));
 }
 
-// What writing the file in place took from it and could not give back, saved
-// or not.
-QString NotGivenBackText(unsigned parts) {
+// What writing a file in place can take from it, as the boxes name it.
+QString TakenText(unsigned parts) {
   using Part = kzp::WholeFileResult::Part;
   QStringList taken;
   if (parts & Part::Mode) taken << QStringLiteral("its set-user-id or set-group-id permission");
   if (parts & Part::Attributes) taken << QStringLiteral("its file capability");
-  return QStringLiteral("Writing the file took %1, which could not be given back.")
-      .arg(taken.join(QStringLiteral(" and ")));
+  return taken.join(QStringLiteral(" and "));
+}
+
+// What writing the file in place took from it and could not give back, saved
+// or not.
+QString NotGivenBackText(unsigned parts) {
+  return QStringLiteral("Writing the file took %1, which could not be given back.").arg(TakenText(parts));
+}
+
+// What writing the file in place may have taken from it: whether it did, or
+// whether it was given back, could not be read. Saved or not.
+QString MayHaveLostText(unsigned parts) {
+  return QStringLiteral("The file may have lost %1 while it was being written; this could not be checked.")
+      .arg(TakenText(parts));
 }
 
 // Why a save that wrote nothing did not write: what stands at the name.
@@ -176,14 +187,18 @@ void FileCommands::Btn_TransSave_Action() {
   const kzp::WholeFileResult saved =
       kzp::WriteWholeFile(QFile::encodeName(path).constData(), BufferOut.data(), DataFileSize);
   auto reason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
-  // Saved or not, a rewrite in place may have lost what its writes took.
+  // Saved or not, a rewrite in place may have lost what its writes took:
+  // what is known lost, then what could not be told.
   auto sayNotGivenBack = [&] {
     if (saved.notGivenBack)
       Warn(Failure(NotGivenBackText(saved.notGivenBack.parts), path, reason(saved.notGivenBack.error)));
+    if (saved.inPlace && saved.unread)
+      Warn(Failure(MayHaveLostText(saved.unread.parts), path, reason(saved.unread.error)));
   };
   if (saved) {
     if (saved.notGiven) Warn(Failure(SavedChangeLostText, path, reason(saved.notGiven.error)));
-    if (saved.unread) Warn(Failure(SavedUnreadText(saved.unread.parts), path, reason(saved.unread.error)));
+    if (!saved.inPlace && saved.unread)
+      Warn(Failure(SavedUnreadText(saved.unread.parts), path, reason(saved.unread.error)));
     sayNotGivenBack();
     if (saved.unsynced != 0) Warn(Failure(SavedUnsyncedText, path, reason(saved.unsynced)));
     return;
@@ -195,7 +210,10 @@ void FileCommands::Btn_TransSave_Action() {
   }
   QString why = reason(saved.error);
   using OldFile = kzp::WholeFileResult::OldFile;
-  if (saved.old == OldFile::Unchanged) why += QLatin1Char('\n') + OldFileKeptText;
+  // Its bytes are back, but not what the boxes after this one say it lost,
+  // or may have.
+  if (saved.old == OldFile::Unchanged)
+    why += QLatin1Char('\n') + (saved.notGivenBack || saved.unread ? OldBytesKeptText : OldFileKeptText);
   if (saved.old == OldFile::NotRestored) why += QLatin1Char('\n') + OldFileLostText;
   Warn(Failure(SaveFailedText, path, why));
   sayNotGivenBack();

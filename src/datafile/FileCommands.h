@@ -18,6 +18,9 @@ inline const QString ReadFailedText = QStringLiteral("The file could not be read
 inline const QString SaveFailedText = QStringLiteral("The file could not be saved.");
 // Said after the reason of a failed SAVE over an existing file.
 inline const QString OldFileKeptText = QStringLiteral("The old file is unchanged.");
+// The same where writing in place took, or may have taken, more than its
+// bytes (said in a box of its own).
+inline const QString OldBytesKeptText = QStringLiteral("The old file's contents are unchanged.");
 inline const QString OldFileLostText = QStringLiteral("The old file could not be restored.");
 // Said in place of a reason when the save found what stands at the chosen
 // name changed while the file was being saved, by what stands there now; it

@@ -27,6 +27,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,10 +115,11 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
 }
 
 // The warning of a failed SAVE: the system's reason, and whether the file
-// that was there is still as it was.
-QString SaveFailed(const QString& path, const char* reason, bool oldFileKept) {
+// that was there is still as it was, as `kept` says it.
+QString SaveFailed(const QString& path, const char* reason, bool oldFileKept,
+                   const char* kept = "The old file is unchanged.") {
   QString text = QStringLiteral("The file could not be saved.\n\n") + QDir::toNativeSeparators(path) + '\n' + reason;
-  if (oldFileKept) text += QStringLiteral("\nThe old file is unchanged.");
+  if (oldFileKept) text += QStringLiteral("\n") + kept;
   return text;
 }
 
@@ -445,7 +447,9 @@ TEST_F(FileCommandsTest, SaveThatCannotKeepAChangeMadeMeanwhileSaysSo) {
 // What a save could not keep, or could not tell, has a box of its own with
 // the system's reason: what of the replaced file could not be read after the
 // rename to see whether its owner changed it meanwhile, and, saved or not,
-// what writing a file in place took from it and could not give back.
+// what writing a file in place took from it and could not give back, or may
+// have taken where a look around a write failed twice. A failed save's first
+// box says only the old bytes are back where the next box says more went.
 TEST_F(FileCommandsTest, SaveSaysWhatItCouldNotKeepOrTell) {
   const QByteArray old = FileOf(CleanPattern(29));
   struct Case {
@@ -458,6 +462,9 @@ TEST_F(FileCommandsTest, SaveSaysWhatItCouldNotKeepOrTell) {
     bool writeFails;  // the write's first sync fails, so the old bytes go back
     QString says;     // the box, without the path and reason
     const char* reason;
+    // The file is a set-user-id program of root's, saved with CAP_FSETID
+    // out of effect, so the write clears that bit.
+    bool setUid = false;
   };
   const Case cases[] = {
       {"the replaced file's attributes cannot be read after the rename", false, false, "renameat edit.qvd",
@@ -469,6 +476,18 @@ TEST_F(FileCommandsTest, SaveSaysWhatItCouldNotKeepOrTell) {
        "Writing the file took its file capability, which could not be given back.", "Operation not permitted"},
       {"a file capability the failed write took cannot be given back", true, true, "pwrite", "fsetxattr", EPERM, true,
        "Writing the file took its file capability, which could not be given back.", "Operation not permitted"},
+      // Whether the write took the capability cannot be read after it.
+      {"a file capability the write may have taken cannot be checked", true, true, "pwrite", "fgetxattr", EIO, false,
+       "The file may have lost its file capability while it was being written; this could not be checked.",
+       "Input/output error"},
+      {"a file capability the failed write may have taken cannot be checked", true, true, "pwrite", "fgetxattr", EIO,
+       true, "The file may have lost its file capability while it was being written; this could not be checked.",
+       "Input/output error"},
+      // The file cannot be looked at after the write.
+      {"a set-user-id bit the write may have taken cannot be checked", true, false, "pwrite", "fstat", EIO, false,
+       "The file may have lost its set-user-id or set-group-id permission while it was being written; this could "
+       "not be checked.",
+       "Input/output error", true},
   };
   // A capability that lets a program bind low ports (revision 2).
   const std::uint32_t words[5] = {VFS_CAP_REVISION_2, 1u << CAP_NET_BIND_SERVICE, 0, 0, 0};
@@ -494,9 +513,19 @@ TEST_F(FileCommandsTest, SaveSaysWhatItCouldNotKeepOrTell) {
       ADD_FAILURE() << "no second name";
       continue;
     }
+    if (c.setUid && (::geteuid() != 0 || ::chmod(name.constData(), 04755) != 0)) {
+      skipped = true;
+      continue;
+    }
     int refused = 0;
     bool from = false, synced = false;
     {
+      std::optional<kzp::test::CapabilitiesOutOfEffect> idle;
+      if (c.setUid) idle.emplace(std::initializer_list<int>{CAP_FSETID});
+      if (idle && !idle->Active()) {
+        ADD_FAILURE() << "CAP_FSETID could not be taken out of effect";
+        continue;
+      }
       kzp::test::FileCallSteps steps([&](std::size_t, const std::string& call) {
         from = from || call == c.from;
         if (from && call == c.refuse) {
@@ -513,16 +542,22 @@ TEST_F(FileCommandsTest, SaveSaysWhatItCouldNotKeepOrTell) {
     EXPECT_GT(refused, 0) << "the save never came to what was to be refused";
     EXPECT_EQ(synced, c.writeFails);
     QStringList expected;
-    if (c.writeFails) expected << SaveFailed(ui_.path, "Input/output error", true);
+    if (c.writeFails)
+      expected << SaveFailed(ui_.path, "Input/output error", true, "The old file's contents are unchanged.");
     expected << c.says + "\n\n" + QDir::toNativeSeparators(ui_.path) + '\n' + c.reason;
     EXPECT_EQ(ui_.warnings, expected);
     EXPECT_TRUE(ReadAll(ui_.path) == (c.writeFails ? old : FileOf(Image))) << "not the bytes the box says";
     if (c.capability) {
       EXPECT_LT(::getxattr(name.constData(), "security.capability", nullptr, 0), 0) << "the capability is there";
     }
+    if (c.setUid) {
+      struct stat st {};
+      EXPECT_TRUE(::stat(name.constData(), &st) == 0 && (st.st_mode & 07777) == 0755) << "the bit is there";
+    }
   }
-  if (skipped) GTEST_SKIP() << "the file system keeps no user attributes, or a file capability needs root: those rows "
-                               "were not run";
+  if (skipped)
+    GTEST_SKIP() << "the file system keeps no user attributes, or a file capability or set-user-id program needs root: "
+                    "those rows were not run";
 }
 
 // A pipe at the chosen name is no file to replace: it is left as it is,
