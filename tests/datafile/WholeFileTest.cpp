@@ -843,12 +843,15 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       if (c.laterSets) put(c.laterSets);
       const ino_t inode = Inode(path);
 
-      constexpr int kNotChanged = 246, kNotCome = 245, kNotAgain = 242;
+      constexpr int kNotChanged = 246, kNotCome = 245, kNotAgain = 242, kNotShown = 240;
       const int code = InChild([&] {
         if (withoutProc && !kzp::test::LoseProc()) return kNoProcHere;
         struct stat proc {};
         if (withoutProc && ::stat("/proc/self/fd", &proc) == 0) return kProcStayed;
-        if (c.foreignNamespace && !ShowAnotherUserNamespace()) return kNoNamespaceHere;
+        if (c.foreignNamespace) {
+          const Shown shown = ShowAnotherUserNamespace();
+          if (shown != Shown::Yes) return shown == Shown::Refused ? kNoNamespaceHere : kNotShown;
+        }
         if (c.saver != 0 && !BecomeUser(c.saver, kUserGroup, {kShared})) return 252;
         const auto [at, nth] = StepNamed(c.at);
         const bool refusing = c.refused || c.refusesAt;
@@ -935,8 +938,9 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
         continue;
       }
       // A row whose set-up did not take effect fails alone; the next rows run.
-      if (code == kNotChanged || code == kNotCome || code == kProcStayed) {
+      if (code == kNotChanged || code == kNotCome || code == kProcStayed || code == kNotShown) {
         ADD_FAILURE() << (code == kNotChanged ? "the owner's change could not be made"
+                          : code == kNotShown ? "another namespace's file was mounted, but /proc does not show it"
                           : code == kNotCome
                               ? "the save did not come to the steps it was to be changed, failed or refused at"
                                               : "/proc was still there: nothing was tested without it");

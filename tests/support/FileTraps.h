@@ -198,13 +198,15 @@ inline bool LoseProc() {
 // Puts another user namespace's file at /proc/self/ns/user, in a mount
 // namespace of this process's own, as whoever rules its mounts can: /proc
 // then names a namespace this process is not in. For a child process of a
-// test. False where that cannot be done, or /proc does not show it after.
-inline bool ShowAnotherUserNamespace() {
+// test. Refused where the system would not make or mount it; NotShown where
+// it was mounted and /proc does not show it.
+enum class Shown { Yes, Refused, NotShown };
+inline Shown ShowAnotherUserNamespace() {
   // A child makes the namespace and holds it until its file is open here.
   int made[2], done[2];
-  if (::pipe(made) != 0 || ::pipe(done) != 0) return false;
+  if (::pipe(made) != 0 || ::pipe(done) != 0) return Shown::Refused;
   const pid_t child = ::fork();
-  if (child < 0) return false;
+  if (child < 0) return Shown::Refused;
   if (child == 0) {
     // It holds on until the other end of `done` is closed.
     ::close(done[1]);
@@ -221,16 +223,18 @@ inline bool ShowAnotherUserNamespace() {
   ::close(made[0]);
   ::close(done[1]);
   ::waitpid(child, nullptr, 0);
-  if (other < 0) return false;
-  struct stat wanted {}, shown {};
+  if (other < 0) return Shown::Refused;
   // Mounted on the name itself, not on what it leads to.
   const int tree = static_cast<int>(
       ::syscall(SYS_open_tree, other, "", OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC | AT_EMPTY_PATH));
-  const bool put = tree >= 0 && ::unshare(CLONE_NEWNS) == 0 &&
-                   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                   ::syscall(SYS_move_mount, tree, "", AT_FDCWD, "/proc/self/ns/user", MOVE_MOUNT_F_EMPTY_PATH) == 0;
-  return put && ::fstat(other, &wanted) == 0 && ::stat("/proc/self/ns/user", &shown) == 0 &&
-         shown.st_ino == wanted.st_ino && shown.st_dev == wanted.st_dev;
+  if (tree < 0 || ::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::syscall(SYS_move_mount, tree, "", AT_FDCWD, "/proc/self/ns/user", MOVE_MOUNT_F_EMPTY_PATH) != 0)
+    return Shown::Refused;
+  struct stat wanted {}, shown {};
+  return ::fstat(other, &wanted) == 0 && ::stat("/proc/self/ns/user", &shown) == 0 &&
+                 shown.st_ino == wanted.st_ino && shown.st_dev == wanted.st_dev
+             ? Shown::Yes
+             : Shown::NotShown;
 }
 
 }  // namespace kzp::test
