@@ -803,6 +803,9 @@ class Taken {
       seen_ = after.st_mode & 07777;
     } else {
       left_.reset();
+      // Nothing an earlier write took can be given back now.
+      if (capability_) untold_.Add(Part::Attributes, afterError);
+      capability_.reset();
     }
     // A capability that went across the write is the write's, given back
     // only while the file is as the write left it, which the look after it

@@ -161,9 +161,9 @@ struct WholeFileResult {
 // (hard links), its owner, group, mode or an attribute cannot be given to
 // another file or a look made to give them failed twice, the folder refuses
 // the temporary file, or the name cannot be renamed over (a file mounted on
-// it). A look that fails once never turns a replace into this. Such a save is all or nothing only as
-// far as the old bytes can be written back: a power cut during it can leave
-// the file part old, part new.
+// it). A look that fails once never turns a replace into this. Such a save
+// is all or nothing only as far as the old bytes can be written back: a
+// power cut during it can leave the file part old, part new.
 //
 // What a write takes. Writing a file drops its file capability, whoever
 // writes. Its set-id bits are kept by a writer that holds CAP_FSETID in
@@ -202,14 +202,16 @@ struct WholeFileResult {
 // The last also keeps such a file from being replaced, so even with one
 // name it is rewritten in place. What may have been taken and could not be
 // told is in `unread`, saved or not, and is not given back: set-id bits
-// where a look around a write failed twice (for a writer whose writes clear
-// them, and a file that had some when last looked at, or whose bits writes
-// took before), or where the system would not say which writer it is (with
-// the pidfd's reason); a capability where its read before a write failed
-// twice and none was seen after, or where the file had one and the read or
-// the look after the write failed twice; and what the give-back could not
-// look at, or could not see take, after it gave it. Such a save has
-// `inPlace` set.
+// where a look around a write failed twice (for a writer whose writes
+// clear them, and a file that had some when last looked at, or whose bits
+// writes took before), or where the system would not say which writer it
+// is (with the pidfd's reason); a capability where its read before a write
+// failed twice and none was seen after, where the file had one and the
+// read or the look after the write failed twice, or where an earlier write
+// took it and the look after a later one failed twice; and at the giving
+// back, what it could not look at before giving, or could not see had
+// taken after giving it. A rewrite in place, saved or not, has `inPlace`
+// set.
 //
 // What it needs of the system: Linux, with O_PATH descriptors and
 // fstatat/openat on them. The write check is faccessat2 (Linux 5.8) where

@@ -722,6 +722,27 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
                "after failing twice",
        .saver = kUser, .mode = 0644, .at = kRename, .changedTo = 0600, .after = 0600, .refused = "fstat#3",
        .refusedWith = EIO, .says = "unread: mode (Input/output error)", .inARow = 2, .refusals = 2},
+      // The write failing, the file's old bytes put back and its length given
+      // back: the look after that truncation. What the put-back's write took
+      // can no longer be given back once that look fails twice.
+      {.what = "root's program with a capability with two names, the write failing, the look after the put-back's "
+               "truncation refused once",
+       .saver = 0, .twoNames = true, .mode = 0755, .capability = true, .at = "fstat", .fails = true, .after = 0755,
+       .since = "ftruncate", .refusedWith = EIO, .inARow = 2, .refusesAt = true},
+      {.what = "root's program with a capability with two names, the write failing, the look after the put-back's "
+               "truncation refused twice",
+       .saver = 0, .twoNames = true, .mode = 0755, .capability = true, .at = "fstat", .fails = true, .after = 0755,
+       .since = "ftruncate", .refusedWith = EIO, .says = "unread: attributes (Input/output error)", .inARow = 2,
+       .refusals = 2, .refusesAt = true, .goes = "security.capability"},
+      {.what = "the owner's own set-id program with two names, the write failing, the look after the put-back's "
+               "truncation refused once",
+       .saver = kUser, .twoNames = true, .mode = 06755, .at = "fstat", .fails = true, .after = 06755,
+       .since = "ftruncate", .refusedWith = EIO, .inARow = 2, .refusesAt = true},
+      {.what = "the owner's own set-id program with two names, the write failing, the look after the put-back's "
+               "truncation refused twice",
+       .saver = kUser, .twoNames = true, .mode = 06755, .at = "fstat", .fails = true, .after = 0755,
+       .since = "ftruncate", .refusedWith = EIO, .says = "unread: mode (Input/output error)", .inARow = 2,
+       .refusals = 2, .refusesAt = true},
   };
   // Each look a rewrite in place makes around its write and at the giving
   // back, refused once: made again, so nothing is lost or said. Refused twice
