@@ -189,7 +189,7 @@ void FileCommands::Btn_TransSave_Action() {
   auto reason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
   // Saved or not, a rewrite in place may have lost what its writes took:
   // what is known lost, then what could not be told.
-  auto sayNotGivenBack = [&] {
+  auto sayWhatWritingTook = [&] {
     if (saved.notGivenBack)
       Warn(Failure(NotGivenBackText(saved.notGivenBack.parts), path, reason(saved.notGivenBack.error)));
     if (saved.inPlace && saved.unread)
@@ -199,7 +199,7 @@ void FileCommands::Btn_TransSave_Action() {
     if (saved.notGiven) Warn(Failure(SavedChangeLostText, path, reason(saved.notGiven.error)));
     if (!saved.inPlace && saved.unread)
       Warn(Failure(SavedUnreadText(saved.unread.parts), path, reason(saved.unread.error)));
-    sayNotGivenBack();
+    sayWhatWritingTook();
     if (saved.unsynced != 0) Warn(Failure(SavedUnsyncedText, path, reason(saved.unsynced)));
     return;
   }
@@ -216,5 +216,5 @@ void FileCommands::Btn_TransSave_Action() {
     why += QLatin1Char('\n') + (saved.notGivenBack || saved.unread ? OldBytesKeptText : OldFileKeptText);
   if (saved.old == OldFile::NotRestored) why += QLatin1Char('\n') + OldFileLostText;
   Warn(Failure(SaveFailedText, path, why));
-  sayNotGivenBack();
+  sayWhatWritingTook();
 }

@@ -763,9 +763,8 @@ class Taken {
     struct stat before {};
     const bool looked = Look([&] { return ::fstat(fd, &before); }) == 0;
     const int beforeError = errno;
-    const mode_t earlier = bits_;
     // Changed since the last write: the owner's doing, which stands.
-    if (!looked || !AsLeft(before)) Reset();
+    if (looked && !AsLeft(before)) Reset();
     if (looked) seen_ = before.st_mode & 07777;
     // A capability there now is the owner's. Where that cannot be read, one
     // an earlier write took may have come back by the owner's hand.
@@ -793,8 +792,7 @@ class Taken {
       // What this write, or earlier ones, took of the set-id bits cannot be
       // told: none is given back, and where the file had some, or writes
       // took some, that is said.
-      const mode_t owed = looked ? bits_ : earlier;
-      if (keeps_ != WritesKeepSetId::Yes && (owed != 0 || (seen_ & kSetId) != 0))
+      if (keeps_ != WritesKeepSetId::Yes && (bits_ != 0 || (seen_ & kSetId) != 0))
         untold_.Add(Part::Mode, looked ? afterError : beforeError);
       bits_ = 0;
     }

@@ -398,16 +398,26 @@ std::string Capability() {
 // be taken out of effect).
 constexpr int kNoProcHere = 251, kProcStayed = 253, kNoNamespaceHere = 248, kNoRootThere = 247,
               kNoFilterHere = 243, kSaidOtherwise = 244, kStillInEffect = 241;
+
+// Whether this process holds CAP_FSETID, in effect and permitted; neither
+// where that cannot be asked.
+struct Held {
+  bool effective = false, permitted = false;
+};
+Held HeldFsetid() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
+  if (::syscall(SYS_capget, &header, caps) != 0) return {};
+  const __user_cap_data_struct& word = caps[CAP_TO_INDEX(CAP_FSETID)];
+  const unsigned bit = CAP_TO_MASK(CAP_FSETID);
+  return {(word.effective & bit) != 0, (word.permitted & bit) != 0};
+}
+
 int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path, bool ownNamespace = false,
            bool blind = false, const std::string& says = {}, bool fsetidIdle = false) {
   return InChild([&] {
     // Root of its own namespace, with every capability there.
-    auto rootThere = [] {
-      __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-      __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
-      return ::geteuid() == 0 && ::syscall(SYS_capget, &header, caps) == 0 &&
-             (caps[CAP_TO_INDEX(CAP_FSETID)].effective & CAP_TO_MASK(CAP_FSETID)) != 0;
-    };
+    auto rootThere = [] { return ::geteuid() == 0 && HeldFsetid().effective; };
     // A user namespace maps its users through /proc: it comes first there.
     if (ownNamespace) {
       if (!BecomeUser(uid, gid)) return 252;
@@ -423,12 +433,8 @@ int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path, bool
     std::optional<CapabilitiesOutOfEffect> idle;
     if (fsetidIdle) {
       idle.emplace(std::initializer_list<int>{CAP_FSETID});
-      __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-      __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
-      const unsigned bit = CAP_TO_MASK(CAP_FSETID);
-      if (::syscall(SYS_capget, &header, caps) != 0 || (caps[CAP_TO_INDEX(CAP_FSETID)].effective & bit) != 0 ||
-          (caps[CAP_TO_INDEX(CAP_FSETID)].permitted & bit) == 0)
-        return kStillInEffect;
+      const Held held = HeldFsetid();
+      if (held.effective || !held.permitted) return kStillInEffect;
     }
     ::umask(022);
     const kzp::WholeFileResult saved = Save(path);
