@@ -3,6 +3,7 @@
 #include "support/FileCallSteps.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -145,3 +146,18 @@ KZP_WRAP(int, ftruncate, (int fd, off_t size), (fd, size))
 KZP_WRAP(int, ftruncate64, (int fd, off64_t size), (fd, size))
 KZP_WRAP(int, fsync, (int fd), (fd))
 KZP_WRAP(int, syncfs, (int fd), (fd))
+// The asks a save makes of the system about its own process: its
+// capabilities, a pidfd of it, and a request on that pidfd.
+KZP_WRAP(int, capget, (cap_user_header_t header, cap_user_data_t data), (header, data))
+KZP_WRAP(int, pidfd_open, (pid_t pid, unsigned flags), (pid, flags))
+// Every request the product makes takes one argument or none; the C library
+// reads it as a pointer either way.
+extern "C" int __real_ioctl(int fd, unsigned long request, ...);
+extern "C" int __wrap_ioctl(int fd, unsigned long request, ...) {
+  va_list more;
+  va_start(more, request);
+  void* argument = va_arg(more, void*);
+  va_end(more);
+  if (!Proceed("ioctl", nullptr)) return -1;
+  return __real_ioctl(fd, request, argument);
+}

@@ -1,4 +1,6 @@
-// The file-system calls of a test program as steps a test can act between.
+// The file-system calls of a test program, and the asks a save makes of the
+// system about its own process (capget, pidfd_open, ioctl), as steps a test
+// can act between.
 // A test program that uses this links the object library
 // kzp_file_call_steps, which wraps each of those calls at link time
 // (`--wrap`), in the product's libraries and everywhere else in the program.

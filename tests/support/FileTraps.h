@@ -195,12 +195,36 @@ inline bool LoseProc() {
           ::mount("none", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=4k") == 0);
 }
 
-// Puts another user namespace's file at /proc/self/ns/user, in a mount
-// namespace of this process's own, as whoever rules its mounts can: /proc
-// then names a namespace this process is not in. For a child process of a
-// test. Refused where the system would not make or mount it; NotShown where
-// it was mounted and /proc does not show it.
+// What putting a file at /proc/self/ns/user came to: Refused where the
+// system would not make or mount it; NotShown where it was mounted and /proc
+// does not show it.
 enum class Shown { Yes, Refused, NotShown };
+
+// Puts the file `open()` opens at /proc/self/ns/user, in a mount namespace
+// of this process's own, as whoever rules its mounts can: /proc then names
+// no namespace this process is in. It is opened once that namespace is
+// entered, so that the mount it is on is one of the namespace's own, as a
+// root of a user namespace of its own needs. For a child process of a test.
+template <class Open>
+Shown PutAtUserNamespaceName(Open open) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return Shown::Refused;
+  const int file = open();
+  if (file < 0) return Shown::Refused;
+  // Mounted on the name itself, not on what it leads to.
+  const int tree = static_cast<int>(
+      ::syscall(SYS_open_tree, file, "", OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC | AT_EMPTY_PATH));
+  if (tree < 0 || ::syscall(SYS_move_mount, tree, "", AT_FDCWD, "/proc/self/ns/user", MOVE_MOUNT_F_EMPTY_PATH) != 0)
+    return Shown::Refused;
+  struct stat wanted {}, shown {};
+  return ::fstat(file, &wanted) == 0 && ::stat("/proc/self/ns/user", &shown) == 0 &&
+                 shown.st_ino == wanted.st_ino && shown.st_dev == wanted.st_dev
+             ? Shown::Yes
+             : Shown::NotShown;
+}
+
+// Puts another user namespace's file at /proc/self/ns/user: /proc then
+// names a namespace this process is not in.
 inline Shown ShowAnotherUserNamespace() {
   // A child makes the namespace and holds it until its file is open here.
   int made[2], done[2];
@@ -224,17 +248,13 @@ inline Shown ShowAnotherUserNamespace() {
   ::close(done[1]);
   ::waitpid(child, nullptr, 0);
   if (other < 0) return Shown::Refused;
-  // Mounted on the name itself, not on what it leads to.
-  const int tree = static_cast<int>(
-      ::syscall(SYS_open_tree, other, "", OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC | AT_EMPTY_PATH));
-  if (tree < 0 || ::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::syscall(SYS_move_mount, tree, "", AT_FDCWD, "/proc/self/ns/user", MOVE_MOUNT_F_EMPTY_PATH) != 0)
-    return Shown::Refused;
-  struct stat wanted {}, shown {};
-  return ::fstat(other, &wanted) == 0 && ::stat("/proc/self/ns/user", &shown) == 0 &&
-                 shown.st_ino == wanted.st_ino && shown.st_dev == wanted.st_dev
-             ? Shown::Yes
-             : Shown::NotShown;
+  return PutAtUserNamespaceName([&] { return other; });
+}
+
+// Puts the plain file `path` at /proc/self/ns/user: /proc then names no
+// namespace at all.
+inline Shown ShowAPlainFileAsUserNamespace(const std::string& path) {
+  return PutAtUserNamespaceName([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
 }
 
 }  // namespace kzp::test
