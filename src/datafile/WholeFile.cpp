@@ -6,7 +6,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -24,6 +23,13 @@
 #include <vector>
 
 #include "datafile/FolderSync.h"
+
+// The C library has these calls, but no header that declares them for C++
+// (capget's is libcap's; this C library's pidfd.h leaves out extern "C").
+extern "C" {
+int capget(cap_user_header_t header, cap_user_data_t data);
+int pidfd_open(pid_t pid, unsigned int flags);
+}
 
 namespace kzp {
 
@@ -47,18 +53,20 @@ constexpr int kMaxTries = 40;
 
 // Whether a look that failed with `error` said something of the file: that
 // nothing is at the name, that it has no such attribute or keeps none, that
-// the attribute is larger than the buffer, or that the name is a link. Any
-// other failure (EIO, ESTALE: a failing disk or a network file system)
-// tells nothing.
+// the attribute is larger than the buffer, or that the name is a link; or,
+// for an ask of the system, that it has no such call or request. Any other
+// failure (EIO, ESTALE: a failing disk or a network file system) tells
+// nothing.
 bool Answers(int error) {
-  return error == ENOENT || error == ENODATA || error == ENOTSUP || error == ERANGE || error == ELOOP;
+  return error == ENOENT || error == ENODATA || error == ENOTSUP || error == ERANGE || error == ELOOP ||
+         error == ENOSYS || error == ENOTTY;
 }
 
-// Runs `look()`, a call that reads a file and returns a negative number
-// where it fails (fstat, fstatat, fgetxattr, flistxattr), once more where
-// it failed without saying anything of the file: a look that fails once
-// tells nothing of the file, so nothing is decided on it. Only a failed
-// call costs a second one.
+// Runs `look()`, a call that reads a file or asks the system something and
+// returns a negative number where it fails (fstat, fstatat, fgetxattr,
+// flistxattr; capget, pidfd_open, ioctl), once more where it failed without
+// answering: a look that fails once tells nothing, so nothing is decided on
+// it. Only a failed call costs a second one.
 template <class Call>
 auto Look(Call look) {
   auto result = look();
@@ -106,6 +114,8 @@ class Fd {
 
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
+  // Hands the descriptor over, no longer closed here.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   void Close() {
@@ -231,10 +241,12 @@ AtName Now(const Target& t) {
   return AtName::Changed;
 }
 
-// Creates a hidden file of a short name no other file has in the folder
-// `dir`, whatever the length of the target's name: a save cut short leaves
-// nothing a plain listing shows.
-int CreateHidden(int dir, mode_t mode, std::string& name) {
+// Makes something of a short hidden name nothing else has in its folder,
+// whatever the length of the target's name, through `make(name)`, which
+// returns a descriptor, or -1 with EEXIST where the name is taken: a save
+// cut short leaves nothing a plain listing shows.
+template <class Make>
+int MakeHidden(Make make, std::string& name) {
   static unsigned made = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const auto tick = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -242,10 +254,40 @@ int CreateHidden(int dir, mode_t mode, std::string& name) {
     std::snprintf(leaf, sizeof leaf, ".kzp4-save-%08x",
                   (static_cast<unsigned>(::getpid()) * 2654435761u) ^ tick ^ (++made * 0x9e3779b9u));
     name = leaf;
-    const int fd = ::openat(dir, leaf, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    const int fd = make(name);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// Creates a hidden file in the folder `dir`.
+int CreateHidden(int dir, mode_t mode, std::string& name) {
+  return MakeHidden(
+      [&](const std::string& leaf) {
+        return ::openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+      },
+      name);
+}
+
+// Makes a hidden folder in the folder `dir` that only the saver may enter,
+// and opens it (O_PATH). Whoever may write in `dir` can put another folder
+// at its name in the instant between; one that is not the saver's, or that
+// others may enter, is left alone and another name tried.
+int MakeShelter(int dir, std::string& name) {
+  return MakeHidden(
+      [&](const std::string& leaf) {
+        if (::mkdirat(dir, leaf.c_str(), 0700) != 0) return -1;
+        Fd folder(::openat(dir, leaf.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (!folder && errno != ENOENT && errno != ENOTDIR && errno != ELOOP) return -1;
+        if (folder && Look([&] { return ::fstat(folder.get(), &st); }) != 0) return -1;
+        if (!folder || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+          errno = EEXIST;
+          return -1;
+        }
+        return folder.Release();
+      },
+      name);
 }
 
 // Calls `read(buffer, size)`, a getxattr or listxattr call, with a buffer
@@ -293,6 +335,7 @@ enum class Went {
   Failed,
   NameChanged,  // the name holds another file, or nothing, or a folder
   Relink,       // a link took the name: the chain goes on from it
+  Again,        // the new file is to be made anew where nobody else can reach it
 };
 
 // What the name holding what it holds now means for the save: it goes on
@@ -367,6 +410,7 @@ struct Attempt {
     NotAFile,  // a pipe, a socket or a device: neither
     NameChanged,
     Relink,
+    Again,  // made anew, sheltered
   };
   Came came = Came::Failed;
   // Saved or Failed: what the save comes to, what it could not keep
@@ -393,6 +437,8 @@ struct Attempt {
         return {Came::NameChanged, {}};
       case Went::Relink:
         return {Came::Relink, {}};
+      case Went::Again:
+        return {Came::Again, {}};
       case Went::On:
       case Went::Failed:
         break;
@@ -497,17 +543,20 @@ bool GiveAttribute(int fd, const std::string& name, const std::vector<char>* val
 enum class Gave { Yes, No, Untold };
 
 // Gives the file `fd` the mode `mode`; No with EPERM where the system kept a
-// set-group-id bit this user may not give from it.
-Gave GiveMode(int fd, mode_t mode) {
+// set-group-id bit this user may not give from it. `seen`, where there is
+// one, takes the file as the look after giving found it.
+Gave GiveMode(int fd, mode_t mode, struct stat* seen = nullptr) {
   if (::fchmod(fd, mode) != 0) return Gave::No;
   struct stat now {};
   if (Look([&] { return ::fstat(fd, &now); }) != 0) return Gave::Untold;
+  if (seen) *seen = now;
   if ((now.st_mode & 07777) == mode) return Gave::Yes;
   errno = EPERM;
   return Gave::No;
 }
 
 constexpr const char* kCapability = "security.capability";
+constexpr mode_t kSetId = S_ISUID | S_ISGID;
 
 // What the temporary file was given of the file it replaces, each as that
 // file had it when it was read.
@@ -522,8 +571,11 @@ struct Given {
 // given, as its owner may change it meanwhile: owner, group, extended
 // attributes (ACLs and a file capability included, and none the folder gave
 // it) and mode, read through `from`. Failed, with errno set, where one of
-// them cannot be given.
-Went TakeOver(int fd, const Target& t, OldAttributes& from, Given& given) {
+// them cannot be given. Again where it is to have set-id bits and an owner
+// other than the saver, and was not made in a shelter (`sheltered`): that
+// owner may have opened it for writing since it was given, and would write
+// their own bytes under the bits.
+Went TakeOver(int fd, const Target& t, bool sheltered, OldAttributes& from, Given& given) {
   struct stat old {}, now {};
   if (Look([&] { return ::fstat(t.file.get(), &old); }) != 0 || Look([&] { return ::fstat(fd, &now); }) != 0)
     return Went::Failed;
@@ -541,6 +593,7 @@ Went TakeOver(int fd, const Target& t, OldAttributes& from, Given& given) {
   // Last: a change of owner clears the set-id bits, and so may a write.
   if (Look([&] { return ::fstat(t.file.get(), &old); }) != 0) return Went::Failed;
   given.mode = old.st_mode & 07777;
+  if (!sheltered && (given.mode & kSetId) != 0 && given.uid != ::geteuid()) return Went::Again;
   return GiveMode(fd, given.mode) == Gave::Yes ? Went::On : Went::Failed;
 }
 
@@ -646,15 +699,15 @@ int SyncFolderOf(const Target& t, int fd) {
   return SyncFolder(dir.get()) == 0 ? 0 : errno;
 }
 
-// Renames the temporary file to the target's name: over the file judged,
-// or, where nothing was there, without replacing what may have come there
-// meanwhile. 0, or -1 with errno set.
-int Rename(const Target& t, const std::string& temp) {
+// Renames the temporary file `temp` in the folder `from` to the target's
+// name: over the file judged, or, where nothing was there, without replacing
+// what may have come there meanwhile. 0, or -1 with errno set.
+int Rename(const Target& t, int from, const std::string& temp) {
   const int dir = t.dir.get();
-  if (!t.Exists() && ::renameat2(dir, temp.c_str(), dir, t.leaf.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (!t.Exists() && ::renameat2(from, temp.c_str(), dir, t.leaf.c_str(), RENAME_NOREPLACE) == 0) return 0;
   // Not on this file system, or not known to this system or its call filter.
   if (!t.Exists() && errno != EINVAL && errno != ENOSYS) return -1;
-  return ::renameat(dir, temp.c_str(), dir, t.leaf.c_str());
+  return ::renameat(from, temp.c_str(), dir, t.leaf.c_str());
 }
 
 // Whether a rename failed for something at the name: a file that came to
@@ -663,15 +716,13 @@ bool RenamedOntoOther(int error) { return error == EEXIST || error == EISDIR; }
 
 // Gives the temporary file the target's name, as long as the name holds
 // what was judged: the file, or nothing.
-Went TakeName(const Target& t, const std::string& temp) {
+Went TakeName(const Target& t, int from, const std::string& temp) {
   for (int tries = 0;; ++tries) {
     if (const Went went = Standing(t); went != Went::On) return went;
-    if (Rename(t, temp) == 0) return Went::On;
+    if (Rename(t, from, temp) == 0) return Went::On;
     if (const Went went = Verdict(t, tries, RenamedOntoOther); went != Went::On) return went;
   }
 }
-
-constexpr mode_t kSetId = S_ISUID | S_ISGID;
 
 // Whether a write by this process keeps a file's set-id bits, as the system
 // rules: it does where the process holds CAP_FSETID in the system's first
@@ -702,22 +753,23 @@ bool FirstUserNamespace(int fd, bool& first) {
 // kernel, through a pidfd of the process. Only where that cannot answer (a
 // kernel before 6.11) is /proc asked: whoever rules the process's mounts
 // can put another namespace's file at its name. Where neither answers,
-// `why` is the pidfd's reason.
+// `why` is the pidfd's reason, or capget's where that could not be asked.
 WritesKeepSetId AskWritesKeepSetId(int& why) {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
-  if (::syscall(SYS_capget, &header, caps) != 0) {
+  // Each ask is a look: one that fails once is made again.
+  if (Look([&] { return ::capget(&header, caps); }) != 0) {
     why = errno;
     return WritesKeepSetId::Unknown;
   }
   // The capability in effect: one only permitted keeps no bit.
   if ((caps[CAP_TO_INDEX(CAP_FSETID)].effective & CAP_TO_MASK(CAP_FSETID)) == 0) return WritesKeepSetId::No;
   bool first = false;
-  const Fd self(static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0)));
-  const Fd own(self ? ::ioctl(self.get(), kPidfdGetUserNamespace, 0) : -1);
+  const Fd self(Look([] { return ::pidfd_open(::getpid(), 0); }));
+  const Fd own(self ? Look([&] { return ::ioctl(self.get(), kPidfdGetUserNamespace, 0); }) : -1);
   if (own && FirstUserNamespace(own.get(), first)) return first ? WritesKeepSetId::Yes : WritesKeepSetId::No;
   why = errno;
-  const Fd proc(::open("/proc/self/ns/user", O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  const Fd proc(Look([] { return ::open("/proc/self/ns/user", O_RDONLY | O_CLOEXEC | O_NOCTTY); }));
   if (proc && FirstUserNamespace(proc.get(), first)) return first ? WritesKeepSetId::Yes : WritesKeepSetId::No;
   return WritesKeepSetId::Unknown;
 }
@@ -824,11 +876,26 @@ class Taken {
   // only the owner may, a set-group-id bit only a member of the file's
   // group), or what may have been taken and could not be told (`unread`: a
   // look around a write or at the give-back that failed, bits that went
-  // where the system would not say which writer this is).
-  void GiveBack(int fd, WholeFileResult& result) const {
+  // where the system would not say which writer this is). What an earlier
+  // give-back knew lost, or gave and could not see taken, stays in every
+  // later result: a failed save whose old bytes go back after the new ones
+  // were given back says it too. What it gives is the save's own change, not
+  // the owner's, so a write after it (the old bytes put back) still counts
+  // from the file as the give-back left it.
+  void GiveBack(int fd, WholeFileResult& result) {
     using Part = WholeFileResult::Part;
     result.unread.Add(untold_);
+    result.notGivenBack.Add(lost_);
+    auto untold = [&](unsigned part, int why) {
+      untold_.Add(part, why);
+      result.unread.Add(part, why);
+    };
+    auto lost = [&](unsigned part, int why) {
+      lost_.Add(part, why);
+      result.notGivenBack.Add(part, why);
+    };
     if (!capability_ && bits_ == 0) return;
+    // Where nothing could be given now, a later give-back tries again.
     struct stat now {};
     if (Look([&] { return ::fstat(fd, &now); }) != 0) {
       result.unread.Add((capability_ ? Part::Attributes : 0u) | (bits_ != 0 ? Part::Mode : 0u), errno);
@@ -837,11 +904,14 @@ class Taken {
     if (!AsLeft(now)) return;
     if (capability_) {
       const Has has = CapabilityOf(fd, nullptr);
-      if (has == Has::Untold)
+      if (has == Has::Untold) {
         result.unread.Add(Part::Attributes, errno);
-      else if (has == Has::No &&
-               ::fsetxattr(fd, kCapability, capability_->data(), capability_->size(), XATTR_CREATE) != 0)
-        result.notGivenBack.Add(Part::Attributes, errno);
+      } else {
+        if (has == Has::No &&
+            ::fsetxattr(fd, kCapability, capability_->data(), capability_->size(), XATTR_CREATE) != 0)
+          lost(Part::Attributes, errno);
+        capability_.reset();
+      }
     }
     // Last, as when replacing.
     if (bits_ == 0) return;
@@ -849,9 +919,20 @@ class Taken {
       result.unread.Add(Part::Mode, why_);
       return;
     }
-    const Gave gave = GiveMode(fd, (now.st_mode & 07777) | bits_);
-    if (gave == Gave::Untold) result.unread.Add(Part::Mode, errno);
-    if (gave == Gave::No) result.notGivenBack.Add(Part::Mode, errno);
+    const mode_t mode = (now.st_mode & 07777) | bits_;
+    struct stat given = now;  // as it is where the mode could not be given
+    const Gave gave = GiveMode(fd, mode, &given);
+    bits_ = 0;
+    if (gave == Gave::Untold) {
+      untold(Part::Mode, errno);
+      // It may have the bits now, so a later look that fails says so.
+      seen_ = mode;
+      left_.reset();
+      return;
+    }
+    if (gave == Gave::No) lost(Part::Mode, errno);
+    seen_ = given.st_mode & 07777;
+    left_ = {given.st_uid, given.st_gid, seen_};
   }
 
  private:
@@ -872,8 +953,11 @@ class Taken {
   mode_t bits_ = 0;  // the set-id bits writes cleared since the owner last changed the file
   // The capability a write dropped, while the file has none since.
   std::optional<std::vector<char>> capability_;
-  // What writes may have taken, where a look around them could not tell.
+  // What writes may have taken, where a look around them could not tell,
+  // and what a give-back gave and could not see taken.
   WholeFileResult::Loss untold_;
+  // What a give-back knew taken and could not give.
+  WholeFileResult::Loss lost_;
 };
 
 // `write()`, watched by `taken` where there is one.
@@ -954,20 +1038,21 @@ Attempt RewriteInPlace(const Target& t, const char* data, std::size_t size) {
   return failed;
 }
 
-// Writes the temporary file `fd`, named `temp` in the target's folder, and
-// gives it the name.
-Attempt Replace(const Target& t, int fd, const std::string& temp, const char* data, std::size_t size) {
+// Writes the temporary file `fd`, named `temp` in the folder `folder` (the
+// target's, or a shelter in it where `sheltered`), and gives it the name.
+Attempt Replace(const Target& t, int folder, bool sheltered, int fd, const std::string& temp, const char* data,
+                std::size_t size) {
   const OldFile old = t.Exists() ? OldFile::Unchanged : OldFile::None;
   if (WriteAt(fd, data, size, 0) != size) return Attempt::Failed(errno, old);
   OldAttributes from;
   Given given;
   if (t.Exists()) {
-    const Went took = TakeOver(fd, t, from, given);
+    const Went took = TakeOver(fd, t, sheltered, from, given);
     if (took == Went::Failed) return Attempt::Refused();
     if (took != Went::On) return Attempt::Stopped(took, old);
   }
   if (::fsync(fd) != 0) return Attempt::Failed(errno, old);
-  const Went named = TakeName(t, temp);
+  const Went named = TakeName(t, folder, temp);
   if (named == Went::On) {
     Attempt saved = Attempt::Saved();
     if (t.Exists()) GiveLaterChanges(fd, t, from, given, saved.result);
@@ -979,6 +1064,25 @@ Attempt Replace(const Target& t, int fd, const std::string& temp, const char* da
   return Attempt::Stopped(named, old);
 }
 
+// Makes the new file in the target's folder or, where `shelter`, in a
+// shelter there, and gives it the name; what it leaves behind is taken
+// away. Where the folder refuses a new file, or it cannot replace the old
+// one, the old file is written in place.
+Attempt MakeNew(const Target& t, bool shelter, const char* data, std::size_t size) {
+  std::string shelterName, temp;
+  const Fd sheltered(shelter ? MakeShelter(t.dir.get(), shelterName) : -1);
+  const int folder = shelter ? sheltered.get() : t.dir.get();
+  // Until it has the old file's permissions, nobody else may read it.
+  const Fd fd(folder >= 0 ? CreateHidden(folder, t.Exists() ? 0600 : 0666, temp) : -1);
+  const Attempt made = fd ? Replace(t, folder, shelter, fd.get(), temp, data, size)
+                          : Attempt::Failed(errno, t.Exists() ? OldFile::Unchanged : OldFile::None);
+  if (fd && made.came != Attempt::Came::Saved) ::unlinkat(folder, temp.c_str(), 0);
+  if (sheltered) ::unlinkat(t.dir.get(), shelterName.c_str(), AT_REMOVEDIR);
+  if ((!fd && made.result.error == EACCES && t.Exists()) || made.came == Attempt::Came::Refused)
+    return RewriteInPlace(t, data, size);
+  return made;
+}
+
 // One save to the target judged.
 Attempt WriteTo(const Target& t, const char* data, std::size_t size) {
   if (t.Exists()) {
@@ -988,19 +1092,16 @@ Attempt WriteTo(const Target& t, const char* data, std::size_t size) {
     // Its other names would keep showing the old bytes.
     if (t.old.st_nlink > 1) return RewriteInPlace(t, data, size);
   }
-
-  // Until it has the old file's permissions, nobody else may read it.
-  std::string temp;
-  const Fd fd(CreateHidden(t.dir.get(), t.Exists() ? 0600 : 0666, temp));
-  if (!fd) {
-    if (errno == EACCES && t.Exists()) return RewriteInPlace(t, data, size);
-    return Attempt::Failed(errno, t.Exists() ? OldFile::Unchanged : OldFile::None);
+  // A new file given to another owner is theirs to open for writing until it
+  // has its mode: one that is to have set-id bits is made in a shelter, so
+  // that nobody but the saver can write it before it has them. A file found
+  // to need that only once given is made anew there.
+  bool shelter = t.Exists() && (t.old.st_mode & kSetId) != 0 && t.old.st_uid != ::geteuid();
+  for (;;) {
+    const Attempt made = MakeNew(t, shelter, data, size);
+    if (made.came != Attempt::Came::Again) return made;
+    shelter = true;  // never Again then
   }
-  const Attempt replaced = Replace(t, fd.get(), temp, data, size);
-  if (replaced.came == Attempt::Came::Saved) return replaced;
-  ::unlinkat(t.dir.get(), temp.c_str(), 0);
-  if (replaced.came == Attempt::Came::Refused) return RewriteInPlace(t, data, size);
-  return replaced;
 }
 
 WholeFileResult Failure(int error) {
@@ -1025,6 +1126,7 @@ WholeFileResult WriteWholeFile(const char* path, const void* bytes, std::size_t 
       case Attempt::Came::Saved:
       case Attempt::Came::Failed:
       case Attempt::Came::Refused:  // never left unanswered by WriteTo
+      case Attempt::Came::Again:
         return attempt.result;
       case Attempt::Came::Relink:
         // A link took the name after it was judged, before anything was

@@ -78,7 +78,9 @@ struct WholeFileResult {
   Loss unread;
   // Rewriting in place, saved or not: what its writes took from the file and
   // could not be given back, set-id bits (Mode) or a file capability
-  // (Attributes).
+  // (Attributes). A failed save whose new bytes were written whole and
+  // given back what their writes took, before the failure (a sync) put the
+  // old bytes back, says here too what that give-back could not give.
   Loss notGivenBack;
   // The file was rewritten in place (saved or not), not replaced.
   bool inPlace = false;
@@ -112,13 +114,16 @@ struct WholeFileResult {
 // name that keeps turning into a link ends NameChanged (Changing) too.
 //
 // Looks. A look the save decides on (fstat, fstatat, fgetxattr, flistxattr,
-// and the look that checks a mode it gave) that fails without saying
-// something of the file (ENOENT, ENODATA, ENOTSUP, ERANGE and ELOOP say
-// something) is made once more before anything is decided, as a failing
-// disk or a network file system (EIO, ESTALE) may fail one call and answer
-// the next: a look that fails once changes nothing a save does. Only one
-// that fails again is taken as it is, as below. A look costs a second call
-// only where the first failed.
+// and the look that checks a mode it gave), and an ask of the system about
+// the saver's own process (capget, pidfd_open, the pidfd's ioctl, the open
+// of /proc's namespace file), that fails without answering (ENOENT,
+// ENODATA, ENOTSUP, ERANGE and ELOOP say something of the file, ENOSYS and
+// ENOTTY that the system has no such call or request) is made once more
+// before anything is decided, as a failing disk or a network file system
+// (EIO, ESTALE) may fail one call and answer the next: a look or an ask
+// that fails once changes nothing a save does. Only one that fails again
+// is taken as it is, as below. It costs a second call only where the first
+// failed.
 //
 // The instant before the rename. The name is looked at just before the new
 // file is renamed over it, and no call can look and rename in one step:
@@ -126,7 +131,10 @@ struct WholeFileResult {
 // that instant loses that name to the saved file. Their file is never
 // written, and stays under any other name it has. Likewise a change in the
 // instant between any other look and the act that follows it is taken for
-// what was there when it was looked at.
+// what was there when it was looked at, and a change of mode the owner
+// makes in the instant between a mode given and the look that checks it is
+// taken for what giving it came to: the system's refusal (not given, or
+// not given back) where it differs from the mode given.
 //
 // Replacing. The bytes go to a hidden temporary file in the last name's
 // folder, which takes the owner, group, permissions (set-id bits included)
@@ -154,6 +162,26 @@ struct WholeFileResult {
 // write-protected file is refused. Only a regular file is
 // replaced or written: a pipe, a socket or a device at the name is left as
 // it is (NotAFile), a folder fails with EISDIR.
+//
+// Set-id bits over the save's own bytes. A new file given to another owner
+// (only a privileged saver can) is theirs to open for writing from then on,
+// until it has its mode; a descriptor, or a shared mapping, opened in that
+// span keeps writing it after. So a new file that is to have set-id bits
+// and an owner other than the saver is made in a shelter: a hidden folder
+// of the saver's own in the last name's folder that nobody else may enter,
+// from which it is renamed to the name, and which is taken away after. It
+// holds only the save's bytes when it is given the bits and when it takes
+// the name. Where the old file had no such bits when judged and has them
+// when its mode is read (another privileged user gave them meanwhile), the
+// new file, made in the open, is taken away unnamed and made anew in a
+// shelter: at most once, as a file made there never needs it. Only such a
+// save costs the shelter. Nothing more is guarded, as nothing more is
+// given: where the owner may write the file, or the privilege is a file
+// capability (which the owner's own chmod keeps), the owner can put its
+// bytes under the privilege alone (a write through a shared mapping keeps
+// both); a set-id bit given by a later change (below) to a new file that
+// has the name and was given to another owner meanwhile by a privileged
+// user is given to a file that owner may hold open.
 //
 // In place. The file is rewritten in place instead, its old bytes kept first
 // and written back when the new ones cannot be written whole, where
@@ -187,7 +215,9 @@ struct WholeFileResult {
 // stands. A capability that went between its two reads is that write's. It
 // gives back what the writes took and nothing else, and only while the
 // file's owner, group and mode are as the last write left them, which
-// needs the look after that write. Where the system cannot say which
+// needs the look after that write; what it gives is its own change, so the
+// writes that put the old bytes back after a failed sync count from the
+// file as the give-back left it. Where the system cannot say which
 // writer it is (no pidfd to ask, and no /proc), it gives no set-id bit
 // back: a bit lost is seen, a bit given back that the owner removed would
 // be a way in. One limit stands: an owner who removes a set-id bit that a
@@ -195,7 +225,8 @@ struct WholeFileResult {
 // given back, sees it given back, as the two cannot be told apart (once
 // the write cleared it, the removal changes nothing that can be seen).
 // What is known taken and could not be given back is in `notGivenBack`,
-// saved or not: a file capability the saver may not set (that needs root),
+// saved or not (a failed save keeps what a give-back before the failure
+// could not give): a file capability the saver may not set (that needs root),
 // the set-id bits of a file it does not own, and the set-group-id bit of a
 // file whose group it is not in (the system clears that bit from such a
 // change of mode), so an own 06744 file of another group comes out 04744.
@@ -205,7 +236,9 @@ struct WholeFileResult {
 // where a look around a write failed twice (for a writer whose writes
 // clear them, and a file that had some when last looked at, or whose bits
 // writes took before), or where the system would not say which writer it
-// is (with the pidfd's reason); a capability where its read before a write
+// is (with the reason of the ask that could not answer: capget's where the
+// saver's capabilities could not be read, else the pidfd's, as /proc is
+// only a fallback); a capability where its read before a write
 // failed twice and none was seen after, where the file had one and the
 // read or the look after the write failed twice, or where an earlier write
 // took it and the look after a later one failed twice; and at the giving

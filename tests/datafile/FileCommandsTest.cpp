@@ -455,16 +455,21 @@ TEST_F(FileCommandsTest, SaveSaysWhatItCouldNotKeepOrTell) {
   struct Case {
     const char* what;
     bool twoNames;       // written in place
-    bool capability;     // the file has a file capability, which every write drops
-    const char* from;    // from the first step of this name on,
-    const char* refuse;  // every step of this name is refused
-    int refusedWith;
+    bool capability = false;       // the file has a file capability, which every write drops
+    const char* from = nullptr;    // from the first step of this name on,
+    const char* refuse = nullptr;  // every step of this name is refused; nullptr: none
+    int refusedWith = 0;
     bool writeFails;  // the write's first sync fails, so the old bytes go back
     QString says;     // the box, without the path and reason
     const char* reason;
-    // The file is a set-user-id program of root's, saved with CAP_FSETID
-    // out of effect, so the write clears that bit.
+    // The file is a set-id program of root's, saved with CAP_FSETID out of
+    // effect, so the write clears its bits; it has the mode `setIdMode`, of
+    // the group `group` where not root's (root is not in it, so its
+    // set-group-id bit cannot be given back), and ends `after`.
     bool setUid = false;
+    mode_t setIdMode = 04755;
+    gid_t group = 0;
+    mode_t after = 0755;
   };
   const Case cases[] = {
       {"the replaced file's attributes cannot be read after the rename", false, false, "renameat edit.qvd",
@@ -488,6 +493,12 @@ TEST_F(FileCommandsTest, SaveSaysWhatItCouldNotKeepOrTell) {
        "The file may have lost its set-user-id or set-group-id permission while it was being written; this could "
        "not be checked.",
        "Input/output error", true},
+      // Nothing refused: the set-group-id bit is known lost before the old
+      // bytes go back, and the failure says so.
+      {.what = "a set-group-id bit the failed write took cannot be given back", .twoNames = true,
+       .writeFails = true,
+       .says = "Writing the file took its set-user-id or set-group-id permission, which could not be given back.",
+       .reason = "Operation not permitted", .setUid = true, .setIdMode = 06744, .group = 4324, .after = 04744},
   };
   // A capability that lets a program bind low ports (revision 2).
   const std::uint32_t words[5] = {VFS_CAP_REVISION_2, 1u << CAP_NET_BIND_SERVICE, 0, 0, 0};
@@ -513,7 +524,8 @@ TEST_F(FileCommandsTest, SaveSaysWhatItCouldNotKeepOrTell) {
       ADD_FAILURE() << "no second name";
       continue;
     }
-    if (c.setUid && (::geteuid() != 0 || ::chmod(name.constData(), 04755) != 0)) {
+    if (c.setUid && (::geteuid() != 0 || ::chown(name.constData(), 0, c.group) != 0 ||
+                     ::chmod(name.constData(), c.setIdMode) != 0)) {
       skipped = true;
       continue;
     }
@@ -527,7 +539,7 @@ TEST_F(FileCommandsTest, SaveSaysWhatItCouldNotKeepOrTell) {
         continue;
       }
       kzp::test::FileCallSteps steps([&](std::size_t, const std::string& call) {
-        from = from || call == c.from;
+        from = from || (c.from && call == c.from);
         if (from && call == c.refuse) {
           ++refused;
           kzp::test::FileCallSteps::Refuse(c.refusedWith);
@@ -539,7 +551,7 @@ TEST_F(FileCommandsTest, SaveSaysWhatItCouldNotKeepOrTell) {
       });
       cmd_.Btn_TransSave_Action();
     }
-    EXPECT_GT(refused, 0) << "the save never came to what was to be refused";
+    EXPECT_EQ(refused > 0, c.refuse != nullptr) << "the save never came to what was to be refused";
     EXPECT_EQ(synced, c.writeFails);
     QStringList expected;
     if (c.writeFails)
@@ -552,7 +564,8 @@ TEST_F(FileCommandsTest, SaveSaysWhatItCouldNotKeepOrTell) {
     }
     if (c.setUid) {
       struct stat st {};
-      EXPECT_TRUE(::stat(name.constData(), &st) == 0 && (st.st_mode & 07777) == 0755) << "the bit is there";
+      EXPECT_TRUE(::stat(name.constData(), &st) == 0 && (st.st_mode & 07777) == c.after)
+          << "the mode is " << std::oct << (st.st_mode & 07777);
     }
   }
   if (skipped)

@@ -385,6 +385,29 @@ std::string Capability() {
   return std::string(reinterpret_cast<const char*>(words), sizeof words);
 }
 
+// Writes its own bytes over the start of every hidden file in `folder`, and
+// in hidden folders there, that this process may open for writing: 0 where
+// it wrote one, 1 where it found something hidden but wrote nothing, 2
+// where it found nothing hidden.
+int WriteHiddenFiles(const std::string& folder) {
+  int found = 2;
+  for (const std::string& name : Names(folder, true)) {
+    const std::string path = folder + '/' + name;
+    struct stat st {};
+    if (name[0] != '.' || ::lstat(path.c_str(), &st) != 0) continue;
+    found = std::min(found, 1);
+    if (S_ISDIR(st.st_mode)) {
+      found = std::min(found, WriteHiddenFiles(path));
+      continue;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::pwrite(fd, "theirs", 6, 0) == 6) found = 0;
+    ::close(fd);
+  }
+  return found;
+}
+
 // Saves `path` in a child process of user `uid` (group `gid`), with /proc
 // or, when `withoutProc`, without it, when `ownNamespace`, as root of a user
 // namespace of its own, and, when `blind`, with pidfd_open refused, so that
@@ -395,9 +418,12 @@ std::string Capability() {
 // kSaidOtherwise where the save did not say it could not keep just `says`
 // (Losses), having printed what it said. When `fsetidIdle`, the saver holds
 // CAP_FSETID permitted but not in effect (kStillInEffect where it could not
-// be taken out of effect).
+// be taken out of effect). Where `plain` names a plain file, that file is at
+// /proc/self/ns/user (kNoMountHere where it could not be put there,
+// kNotShownThere where /proc does not show it).
 constexpr int kNoProcHere = 251, kProcStayed = 253, kNoNamespaceHere = 248, kNoRootThere = 247,
-              kNoFilterHere = 243, kSaidOtherwise = 244, kStillInEffect = 241;
+              kNoFilterHere = 243, kSaidOtherwise = 244, kStillInEffect = 241, kNoMountHere = 239,
+              kNotShownThere = 238;
 
 // Whether this process holds CAP_FSETID, in effect and permitted; neither
 // where that cannot be asked.
@@ -414,7 +440,7 @@ Held HeldFsetid() {
 }
 
 int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path, bool ownNamespace = false,
-           bool blind = false, const std::string& says = {}, bool fsetidIdle = false) {
+           bool blind = false, const std::string& says = {}, bool fsetidIdle = false, const std::string& plain = {}) {
   return InChild([&] {
     // Root of its own namespace, with every capability there.
     auto rootThere = [] { return ::geteuid() == 0 && HeldFsetid().effective; };
@@ -429,6 +455,10 @@ int SaveIn(bool withoutProc, uid_t uid, gid_t gid, const std::string& path, bool
     if (withoutProc && (::stat("/proc/self/fd", &st) == 0 || errno != ENOENT)) return kProcStayed;
     if (!ownNamespace && uid != 0 && !BecomeUser(uid, gid)) return 252;
     if (ownNamespace && !rootThere()) return kNoRootThere;
+    if (!plain.empty()) {
+      const Shown shown = ShowAPlainFileAsUserNamespace(plain);
+      if (shown != Shown::Yes) return shown == Shown::Refused ? kNoMountHere : kNotShownThere;
+    }
     if (blind && !RefuseCall(SYS_pidfd_open, ENOSYS)) return kNoFilterHere;
     std::optional<CapabilitiesOutOfEffect> idle;
     if (fsetidIdle) {
@@ -474,6 +504,9 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
     // /proc, that tells it, and the file is kept and nothing said.
     bool blind = false;
     bool fsetidIdle = false;  // the saver holds CAP_FSETID permitted but not in effect
+    // With /proc, a plain file stands at /proc/self/ns/user: /proc tells
+    // nothing either. Run with /proc only.
+    bool plainAtNamespace = false;
   };
   const Case cases[] = {
       {"a user's own write-only file", kUser, kUserGroup, 0200, false, {}},
@@ -498,12 +531,22 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
       // them, and it gives them back.
       {.what = "root's own set-user-id program with two names, saved with CAP_FSETID permitted but not in effect",
        .uid = 0, .gid = 0, .mode = 04755, .twoNames = true, .attributes = {}, .fsetidIdle = true},
+      // A plain file where /proc names the namespace is no answer either.
+      {.what = "a user's own set-user-id program with two names, saved as root of its own user namespace without a "
+               "pidfd, a plain file at /proc's name of its namespace",
+       .uid = kUser, .gid = kUserGroup, .mode = 04755, .twoNames = true, .attributes = {}, .ownNamespace = true,
+       .after = 0755, .says = "unread: mode (Function not implemented)", .blind = true, .plainAtNamespace = true},
   };
+  // What a row puts at /proc's name of the namespace.
+  const std::string plain = Path("plain");
+  ASSERT_TRUE(Write(plain, "plain"));
   bool skipped = false;
   for (const bool withoutProc : {false, true}) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
       SCOPED_TRACE(std::string(c.what) + (withoutProc ? ", without /proc" : ", with /proc"));
+      // There is no /proc to put a file on.
+      if (c.plainAtNamespace && withoutProc) continue;
       if (!c.attributes.empty() && !attributes) {
         skipped = true;
         continue;
@@ -519,21 +562,23 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
       Kept expected = Describe(path);
       ASSERT_EQ(expected.mode, c.mode);
       ASSERT_EQ(expected.attributes.size(), c.attributes.size());
-      const bool told = c.blind && !withoutProc;
+      const bool told = c.blind && !withoutProc && !c.plainAtNamespace;
       if (c.after != 0 && !told) expected.mode = c.after;
       const ino_t inode = Inode(path);
 
-      const int code =
-          SaveIn(withoutProc, c.uid, c.gid, path, c.ownNamespace, c.blind, told ? "" : c.says, c.fsetidIdle);
+      const int code = SaveIn(withoutProc, c.uid, c.gid, path, c.ownNamespace, c.blind, told ? "" : c.says,
+                              c.fsetidIdle, c.plainAtNamespace ? plain : std::string());
       // What cannot be had here skips this row alone.
-      if (code == kNoProcHere || code == kNoNamespaceHere || code == kNoFilterHere) {
+      if (code == kNoProcHere || code == kNoNamespaceHere || code == kNoFilterHere || code == kNoMountHere) {
         skipped = true;
         continue;
       }
-      if (code == kProcStayed || code == kNoRootThere || code == kSaidOtherwise || code == kStillInEffect) {
+      if (code == kProcStayed || code == kNoRootThere || code == kSaidOtherwise || code == kStillInEffect ||
+          code == kNotShownThere) {
         ADD_FAILURE() << (code == kProcStayed      ? "/proc was still there: nothing was tested without it"
                           : code == kNoRootThere   ? "the saver was not root of its own namespace"
                           : code == kStillInEffect ? "CAP_FSETID could not be taken out of effect, or was not permitted"
+                          : code == kNotShownThere ? "the plain file was mounted, but /proc does not show it"
                                                    : "the save did not say \"" + std::string(c.says) +
                                                          "\" (what it said is above)");
         continue;
@@ -554,7 +599,8 @@ TEST_F(WholeFile, WhatTheFileIsIsKeptWithAndWithoutProc) {
   }
   if (skipped)
     GTEST_SKIP() << "the file system keeps no user attributes, or /proc, a user namespace or a call filter cannot be "
-                    "taken away or had here: those cases were not run";
+                    "taken away or had here, or a file cannot be mounted at /proc's name of the namespace: those cases "
+                    "were not run";
 }
 
 // What the owner changes while a save runs stays as they left it, whoever
@@ -624,6 +670,15 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
     // /proc/self/ns/user shows another user namespace's file (there is no
     // such row without /proc).
     bool foreignNamespace = false;
+    gid_t fileGroup = 0;  // the file's group, where not its owner's
+    // The saver (kUser) is root of a user namespace of its own, whose writes
+    // clear set-id bits; such a row runs without /proc only, where nothing
+    // but the kernel's own answer tells it so.
+    bool ownNamespace = false;
+    // At `at`, the owner (kUser, in a process of its own) writes its own
+    // bytes into every hidden file in the folder it may open for writing;
+    // it must find one of the save's there, whether it may write it or not.
+    bool ownerWritesNew = false;
   };
   std::vector<Case> cases = {
       {"the owner's own set-id program", kUser, true, 06755, false, false, kWrite, 0, 0, nullptr, false, false,
@@ -681,6 +736,23 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
        .saver = kUser, .twoNames = true, .mode = 02755, .at = kWrite, .groupTo = kShared, .after = 0755},
       {.what = "the owner's own set-group-id program with two names given to another group after the write",
        .saver = kUser, .twoNames = true, .mode = 02755, .at = kAfterWrite, .groupTo = kShared, .after = 0755},
+      // Its set-group-id bit cannot be given back, and the failure says so,
+      // whatever the old bytes' put-back takes and gives back after.
+      {.what = "the owner's own set-id program of a group it is not in, with two names, the write failing",
+       .saver = kUser, .twoNames = true, .mode = 06744, .at = kWrite, .fails = true, .after = 04744,
+       .says = "not given back: mode (Operation not permitted)", .fileGroup = kThirdGroup},
+      // A new file given to its owner is theirs to write until it has its
+      // mode: set-group-id of a group they are not in never lands over
+      // bytes they wrote, whenever it came to the old file.
+      {.what = "a user's set-group-id program of a group it is not in, with one name, saved by root", .saver = 0,
+       .mode = 02555, .at = kWrite, .after = 02555, .fileGroup = kThirdGroup},
+      {.what = "a user's set-group-id program of a group it is not in, with one name, saved by root, the owner "
+               "writing the new file before it has its mode",
+       .saver = 0, .mode = 02555, .at = "fchmod", .after = 02555, .fileGroup = kThirdGroup, .ownerWritesNew = true},
+      {.what = "a user's program of a group it is not in, with one name, saved by root, made set-group-id once the "
+               "new file is the owner's, the owner writing it",
+       .saver = 0, .mode = 0555, .at = "fsetxattr", .changedTo = 02555, .after = 02555, .fileGroup = kThirdGroup,
+       .ownerWritesNew = true},
       {.what = "the owner's own set-id program with two names, giving its bits back refused", .saver = kUser,
        .twoNames = true, .mode = 06755, .at = kWrite, .after = 0755, .refused = "fchmod",
        .says = "not given back: mode (Operation not permitted)"},
@@ -768,6 +840,9 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
   // The capability is read first, then the file looked at (the first look
   // of the file after that read) just before the write.
   const AroundTheWrite setIdProgram[] = {
+      // Asked once, before the first write: whether its writes keep set-id
+      // bits.
+      {"the saver's capabilities", "pread", "capget", 0755, false, kMayMode},
       {"the capability before the write", "pread", "fgetxattr", 06755, false, kMayCapability},
       {"the file before the write", "fgetxattr", "fstat", 0755, false, kMayMode},
       {"the file after the write", nullptr, "fstat", 0755, false, kMayMode},
@@ -785,16 +860,30 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       {"the file before giving back", nullptr, "fstat#2", 0755, true, kMayCapability},
       {"the capability before giving it back", nullptr, "fgetxattr#2", 0755, true, kMayCapability},
   };
-  for (const auto& [rows, program] : {std::pair{std::span(setIdProgram), "the owner's own set-id program"},
-                                      std::pair{std::span(capableProgram), "root's program with a capability"}}) {
-    const bool capable = program[0] == 'r';
+  // Root of a user namespace of its own asks the kernel which writer it is,
+  // its capabilities first: without /proc nothing else tells it.
+  const AroundTheWrite namespaceProgram[] = {
+      {"the saver's capabilities", "pread", "capget", 0755, false, kMayMode},
+      {"the saver's pidfd", "pread", "pidfd_open", 0755, false, kMayMode},
+      {"the pidfd's user namespace", "pread", "ioctl", 0755, false, kMayMode},
+  };
+  enum class Program { SetId, Capable, Namespace };
+  using Rows = std::span<const AroundTheWrite>;
+  for (const auto& [rows, program, name] :
+       {std::tuple{Rows(setIdProgram), Program::SetId, "the owner's own set-id program"},
+        std::tuple{Rows(capableProgram), Program::Capable, "root's program with a capability"},
+        std::tuple{Rows(namespaceProgram), Program::Namespace,
+                   "the owner's own set-user-id program saved as root of its own user namespace"}}) {
+    const bool capable = program == Program::Capable;
     for (const AroundTheWrite& r : rows) {
-      for (const std::size_t refusals : {1, 2}) {
-        Case c{.what = std::string(program) + " with two names, " + r.look + " refused " +
-                       (refusals == 1 ? "once" : "twice"),
-               .saver = capable ? 0u : kUser, .twoNames = true, .mode = capable ? 0755u : 06755u,
-               .capability = capable, .at = r.at, .refusedWith = EIO, .inARow = 2, .refusals = refusals,
-               .refusesAt = true};
+      // Once with each reason that tells nothing, twice with one.
+      for (const auto& [refusals, error] : {std::pair{1, EIO}, std::pair{1, ESTALE}, std::pair{2, EIO}}) {
+        Case c{.what = std::string(name) + " with two names, " + r.look + " refused " +
+                       (refusals == 1 ? "once" : "twice") + (error == ESTALE ? ", with ESTALE" : ""),
+               .saver = capable ? 0u : kUser, .twoNames = true,
+               .mode = capable ? 0755u : program == Program::SetId ? 06755u : 04755u, .capability = capable,
+               .at = r.at, .refusedWith = error, .inARow = 2, .refusals = static_cast<std::size_t>(refusals),
+               .refusesAt = true, .ownNamespace = program == Program::Namespace};
         c.since = r.since;
         c.after = refusals == 1 ? c.mode : r.twiceMode;
         if (refusals == 2) {
@@ -806,9 +895,20 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
     }
   }
   // Each look a one-name save makes before the rename, refused once: made
-  // again, so the file is replaced all the same, with all it was.
-  const std::pair<const char*, const char*> beforeTheRename[] = {
-      {"the old file", "fstat"},
+  // again, so the file is replaced all the same, with all it was. From
+  // `since` on (nullptr: the first write), the look is the step `at`, the
+  // first of `inARow` steps of its name.
+  struct BeforeTheRename {
+    const char* look;
+    const char* at;
+    std::size_t inARow = 2;
+    const char* since = nullptr;
+  };
+  const BeforeTheRename beforeTheRename[] = {
+      // The file the name holds, opened to be judged; the write check follows.
+      {"the name when it is first looked at", "fstat", 2, "openat edit.qvd"},
+      // The old file's look is followed by the new one's.
+      {"the old file", "fstat", 3},
       {"the new file", "fstat#2"},
       {"the old file opened for its attributes", "fstat#3"},
       {"the old file's attribute list", "flistxattr"},
@@ -819,13 +919,16 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       {"the name just before the rename", "fstatat edit.qvd"},
   };
   for (const uid_t saver : {kUser, 0u}) {
-    for (const auto& [look, at] : beforeTheRename) {
-      // The old file's look is followed by the new one's.
-      cases.push_back({.what = std::string(saver == 0 ? "a user's file with one name saved by root, "
-                                                      : "the owner's own file with one name, ") +
-                               look + " refused once",
-                       .saver = saver, .mode = 0644, .at = at, .after = 0644, .refusedWith = EIO,
-                       .inARow = std::string(at) == "fstat" ? 3u : 2u, .refusesAt = true});
+    for (const BeforeTheRename& r : beforeTheRename) {
+      for (const int error : {EIO, ESTALE}) {
+        Case c{.what = std::string(saver == 0 ? "a user's file with one name saved by root, "
+                                              : "the owner's own file with one name, ") +
+                       r.look + " refused once" + (error == ESTALE ? ", with ESTALE" : ""),
+               .saver = saver, .mode = 0644, .at = r.at, .after = 0644, .refusedWith = error, .inARow = r.inARow,
+               .refusesAt = true};
+        c.since = r.since;
+        cases.push_back(c);
+      }
     }
   }
   bool skipped = false;
@@ -835,8 +938,9 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
       SCOPED_TRACE(c.what + (withoutProc ? ", without /proc" : ", with /proc"));
       // There is no /proc to put another namespace's file on.
       if (c.foreignNamespace && withoutProc) continue;
+      if (c.ownNamespace && !withoutProc) continue;
       const uid_t owner = c.capability ? 0 : kUser;
-      const gid_t group = c.capability ? 0 : kUserGroup;
+      const gid_t group = c.capability ? 0 : c.fileGroup != 0 ? c.fileGroup : kUserGroup;
       const std::string folder = Folder(Named(withoutProc ? "noproc" : "proc", i), 0755, owner, group);
       const std::string path = folder + "/edit.qvd", other = folder + "/also.qvd";
       const std::string oldBytes = c.longer ? std::string(kNew.size() + 1000, 'o') : "old";
@@ -872,6 +976,9 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
 
       constexpr int kNotChanged = 246, kNotCome = 245, kNotAgain = 242, kNotShown = 240;
       const int code = InChild([&] {
+        // A user namespace maps its users through /proc: it comes first.
+        if (c.ownNamespace && !(BecomeUser(c.saver, kUserGroup, {kShared}) && BecomeRootOfOwnNamespace()))
+          return kNoNamespaceHere;
         if (withoutProc && !kzp::test::LoseProc()) return kNoProcHere;
         struct stat proc {};
         if (withoutProc && ::stat("/proc/self/fd", &proc) == 0) return kProcStayed;
@@ -879,7 +986,8 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
           const Shown shown = ShowAnotherUserNamespace();
           if (shown != Shown::Yes) return shown == Shown::Refused ? kNoNamespaceHere : kNotShown;
         }
-        if (c.saver != 0 && !BecomeUser(c.saver, kUserGroup, {kShared})) return 252;
+        if (c.saver != 0 && !c.ownNamespace && !BecomeUser(c.saver, kUserGroup, {kShared})) return 252;
+        if (c.ownNamespace && !(::geteuid() == 0 && HeldFsetid().effective)) return kNoRootThere;
         const auto [at, nth] = StepNamed(c.at);
         const bool refusing = c.refused || c.refusesAt;
         const auto [refusedCall, refusedNth] = c.refusesAt ? std::pair(at, 1) : StepNamed(c.refused ? c.refused : "");
@@ -930,6 +1038,11 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
                 (c.changedTo != 0 && (now.st_mode & 07777) != c.changedTo) ||
                 (c.removes && ::getxattr(path.c_str(), c.removes, nullptr, 0) >= 0))
               ::_exit(kNotChanged);
+            // The owner found the save's file, or where it is kept.
+            if (c.ownerWritesNew) {
+              const int wrote = RunAs(kUser, kUserGroup, [&] { return WriteHiddenFiles(folder); });
+              if (wrote != 0 && wrote != 1) ::_exit(kNotChanged);
+            }
           }
           truncated = truncated || (changed && call == "ftruncate");
           if (call == "fsync" && c.fails && !synced) {
@@ -965,9 +1078,11 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
         continue;
       }
       // A row whose set-up did not take effect fails alone; the next rows run.
-      if (code == kNotChanged || code == kNotCome || code == kProcStayed || code == kNotShown) {
+      if (code == kNotChanged || code == kNotCome || code == kProcStayed || code == kNotShown ||
+          code == kNoRootThere) {
         ADD_FAILURE() << (code == kNotChanged ? "the owner's change could not be made"
                           : code == kNotShown ? "another namespace's file was mounted, but /proc does not show it"
+                          : code == kNoRootThere ? "the saver was not root of its own namespace"
                           : code == kNotCome
                               ? "the save did not come to the steps it was to be changed, failed or refused at"
                                               : "/proc was still there: nothing was tested without it");
@@ -991,8 +1106,8 @@ TEST_F(WholeFile, WhatTheOwnerChangesMeanwhileStaysAndWhatTheWriteTookIsGivenBac
     }
   }
   if (skipped)
-    GTEST_SKIP() << "/proc cannot be taken away here, or another namespace's file cannot be put at its name: those "
-                    "rows were not run";
+    GTEST_SKIP() << "/proc cannot be taken away here, or another namespace's file cannot be put at its name, or no "
+                    "user namespace of its own can be had: those rows were not run";
 }
 
 // Something stands at the name only for a moment, between a step that works
