@@ -188,10 +188,10 @@ struct WholeFileResult {
 // replacing it would lose what it is or cannot be done: it has other names
 // (hard links), its owner, group, mode or an attribute cannot be given to
 // another file or a look made to give them failed twice, the folder refuses
-// the temporary file, or the name cannot be renamed over (a file mounted on
-// it). A look that fails once never turns a replace into this. Such a save
-// is all or nothing only as far as the old bytes can be written back: a
-// power cut during it can leave the file part old, part new.
+// the temporary file (or its shelter), or the name cannot be renamed over (a
+// file mounted on it). A look that fails once never turns a replace into
+// this. Such a save is all or nothing only as far as the old bytes can be
+// written back: a power cut during it can leave the file part old, part new.
 //
 // What a write takes. Writing a file drops its file capability, whoever
 // writes. Its set-id bits are kept by a writer that holds CAP_FSETID in
